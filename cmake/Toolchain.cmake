@@ -1,0 +1,34 @@
+# Compiler settings shared by every target.
+
+# ccache keyed relative to the clone, so a fresh clone on the same machine
+# reuses the objects of an earlier one (JUCE above all).
+find_program(EMBERLINE_CCACHE ccache)
+if(EMBERLINE_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+    if(DEFINED ENV{XDG_CACHE_HOME})
+        set(_cache_home "$ENV{XDG_CACHE_HOME}")
+    else()
+        set(_cache_home "$ENV{HOME}/.cache")
+    endif()
+    # A one-word launcher: JUCE's helper build forwards it and cannot take a list.
+    set(_launcher "${CMAKE_BINARY_DIR}/ccache-launcher.sh")
+    file(WRITE "${_launcher}"
+        "#!/bin/sh\n"
+        "export CCACHE_DIR='${_cache_home}/corvane-emberline/ccache'\n"
+        "export CCACHE_BASEDIR='${CMAKE_SOURCE_DIR}'\n"
+        "export CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE=5G\n"
+        "exec '${EMBERLINE_CCACHE}' \"$@\"\n")
+    file(CHMOD "${_launcher}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+    set(CMAKE_C_COMPILER_LAUNCHER "${_launcher}")
+    set(CMAKE_CXX_COMPILER_LAUNCHER "${_launcher}")
+endif()
+
+# The model's arithmetic must not change with the machine: baseline x86-64,
+# strict IEEE arithmetic (no fast-math, no contraction into FMA).
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64")
+    add_compile_options(-march=x86-64 -mtune=generic)
+endif()
+add_compile_options(-ffp-contract=off -fno-fast-math)
+
+# Warnings for the project's own code (JUCE's sources bring their own).
+add_library(emberline_warnings INTERFACE)
+target_compile_options(emberline_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion)
