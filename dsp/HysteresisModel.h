@@ -1,0 +1,180 @@
+#pragma once
+
+#include "dsp/TransformerConfig.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace corvane
+{
+
+// Jiles-Atherton model of a core material, integrated one sample at a time
+// with the implicit trapezoidal rule and solved by Newton iteration. Given the
+// applied field H (A/m) it yields the magnetization M (A/m). The anhysteretic
+// curve is the policy type (LangevinPade on the audio path).
+//
+// A plain value: no allocation, no locks; its owner calls it from one thread.
+template <typename Anhysteretic>
+struct HysteresisModel
+{
+    static constexpr double mu0 = 1.2566370614359173e-6;
+
+    float Ms = 550000.0f;
+    float a = 30.0f;
+    float alpha = 0.0001f;
+    float k = 50.0f;
+    float c = 0.85f; // the owner may overwrite it while running
+    float eddyCoefficient = 0.0f;
+    float excessCoefficient = 0.0f;
+
+    double m = 0.0;     // M at the last committed step
+    double mOut = 0.0;  // result of the last solve
+    double mPrev = 0.0; // M one committed step before m
+    double h = 0.0;     // H at the last committed step
+    double hNew = 0.0;  // H of the last solve
+    double dMdt = 0.0;
+    double slope = 0.0; // dM/dH at the committed point, for slopeDirection
+    int32_t slopeDirection = 0; // 0: no slope known
+    int32_t direction = 1;      // direction of the last solve
+
+    double samplePeriod = 1.0 / 44100.0;
+    int32_t maxIterations = 8;
+    double tolerance = 1e-12;
+    int32_t iterations = 0;
+    bool converged = true;
+
+    double eddy = 0.0;
+    double excess = 0.0;
+    double sampleRate = 44100.0;
+    bool dynamicLosses = false;
+    double previousB = 0.0; // flux density of the previous sample, kept by the owner
+
+    void prepare (const TransformerConfig& config, double rate) noexcept
+    {
+        Ms = config.Ms;
+        a = config.a;
+        alpha = config.alpha;
+        k = config.k;
+        c = config.c;
+        eddyCoefficient = config.eddyCoefficient;
+        excessCoefficient = config.excessCoefficient;
+        samplePeriod = 1.0 / rate;
+        resetState();
+        eddy = std::max (0.0, static_cast<double> (eddyCoefficient));
+        excess = std::max (0.0, static_cast<double> (excessCoefficient));
+        dynamicLosses = eddyCoefficient > 0.0f || excessCoefficient > 0.0f;
+        sampleRate = rate;
+    }
+
+    // Clears the integration state; parameters, rate, hNew and the loss
+    // settings stay.
+    void resetState() noexcept
+    {
+        m = mOut = mPrev = h = dMdt = slope = previousB = 0.0;
+        slopeDirection = 0;
+        direction = 1;
+        iterations = 0;
+        converged = true;
+    }
+
+    // Differential susceptibility dM/dH at (H, M) for a field moving in
+    // direction +1 or -1.
+    double susceptibility (double H, double M, int32_t dir) const noexcept
+    {
+        const double alphaD = alpha;
+        const double x = (H + alphaD * M) / static_cast<double> (a);
+        const auto langevin = Anhysteretic::evaluate (x);
+        const double d = static_cast<double> (Ms) * langevin.value - M;
+
+        double irreversible = 0.0;
+        if (static_cast<double> (dir) * d > 0.0)
+        {
+            double D = static_cast<double> (static_cast<float> (dir) * k) - alphaD * d;
+            if (std::abs (D) < 1e-8)
+                D = D >= 0.0 ? 1e-8 : -1e-8;
+            irreversible = (1.0 - static_cast<double> (c)) * d / D;
+        }
+
+        const double reversible = static_cast<double> (c) * static_cast<double> (Ms / a) * langevin.slope;
+        const double n = irreversible + reversible;
+        double den = 1.0 - alphaD * n;
+        if (std::abs (den) < 1e-12)
+            den = 1e-12;
+        return n / den;
+    }
+
+    // One implicit step to the field H. Leaves the committed state alone;
+    // the result is also kept in mOut.
+    double solveImplicitStep (double H) noexcept
+    {
+        const double deltaH = H - h;
+        const int32_t dir = deltaH >= 0.0 ? 1 : -1;
+        const double startSlope = dir == slopeDirection ? slope : susceptibility (h, m, dir);
+
+        double M = 2.0 * m - mPrev;
+        converged = false;
+        iterations = 0;
+        const int32_t limit = std::max (0, maxIterations);
+
+        for (int32_t i = 1; i <= limit; ++i)
+        {
+            iterations = i;
+            const double f = susceptibility (H, M, dir);
+            const double eps = std::max (1.0, 1e-8 * std::abs (M));
+            const double fPlus = susceptibility (H, M + eps, dir);
+            const double fMinus = susceptibility (H, M - eps, dir);
+
+            double J = 1.0 - 0.5 * deltaH * (fPlus - fMinus) / (2.0 * eps);
+            if (std::abs (J) < 1e-15)
+                J = 1e-15;
+            const double R = (M - m) - 0.5 * deltaH * (f + startSlope);
+            const double deltaM = -R / J;
+            M = M + deltaM;
+
+            if (std::abs (deltaM) < std::max (tolerance, tolerance * std::abs (M)))
+            {
+                converged = true;
+                break;
+            }
+        }
+
+        const double limitM = 1.1 * static_cast<double> (Ms);
+        M = std::min (M, limitM);
+        if (M < -limitM)
+            M = -limitM;
+
+        mOut = M;
+        hNew = H;
+        direction = dir;
+        return M;
+    }
+
+    // Makes the last solve the committed state.
+    void commitStep() noexcept
+    {
+        mPrev = m;
+        m = mOut;
+        const double dHdt = (hNew - h) / samplePeriod;
+        h = hNew;
+        slope = susceptibility (h, m, direction);
+        slopeDirection = direction;
+        dMdt = dHdt * slope;
+    }
+
+    // The field to solve for when dynamic losses run: H less the eddy-current
+    // and excess-loss fields. The flux rate is estimated with the previous
+    // step's magnetization, divided by the linearised feedback of the eddy
+    // field, so the solve itself stays a single implicit step.
+    double dynamicLossField (double H) const noexcept
+    {
+        double s = direction == slopeDirection ? slope : susceptibility (h, m, direction);
+        s = std::max (s, 0.0);
+
+        const double bDot = ((m + H) * mu0 - previousB) * sampleRate / (sampleRate * eddy * mu0 * s + 1.0);
+        const double sign = bDot > 0.0 ? 1.0 : (bDot < 0.0 ? -1.0 : 0.0);
+        return H - (eddy * bDot + excess * sign * std::sqrt (std::abs (bDot) + 1e-12));
+    }
+};
+
+} // namespace corvane

@@ -1,0 +1,144 @@
+#include "dsp/OversamplingEngine.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <utility>
+
+namespace corvane
+{
+namespace
+{
+constexpr std::size_t alignment = 32;
+
+// Zero-filled, 32-byte aligned, the size rounded up to a multiple of 32
+// bytes; nullptr on failure.
+float* allocateBuffer (int32_t floats) noexcept
+{
+    const std::size_t bytes = static_cast<std::size_t> (floats) * sizeof (float);
+    const std::size_t rounded = (bytes + alignment - 1) / alignment * alignment;
+    auto* buffer = static_cast<float*> (std::aligned_alloc (alignment, rounded));
+    if (buffer != nullptr)
+        std::memset (buffer, 0, rounded);
+    return buffer;
+}
+} // namespace
+
+OversamplingEngine::~OversamplingEngine()
+{
+    releaseBuffers();
+}
+
+OversamplingEngine::OversamplingEngine (OversamplingEngine&& other) noexcept
+    : factor (other.factor), baseRate (other.baseRate), oversampledRate (other.oversampledRate),
+      up1 (other.up1), up2 (other.up2), down1 (other.down1), down2 (other.down2),
+      bufferA (std::exchange (other.bufferA, nullptr)), capacityA (std::exchange (other.capacityA, 0)),
+      bufferB (std::exchange (other.bufferB, nullptr)), capacityB (std::exchange (other.capacityB, 0))
+{
+}
+
+OversamplingEngine& OversamplingEngine::operator= (OversamplingEngine&& other) noexcept
+{
+    if (this != &other)
+    {
+        releaseBuffers();
+        factor = other.factor;
+        baseRate = other.baseRate;
+        oversampledRate = other.oversampledRate;
+        up1 = other.up1;
+        up2 = other.up2;
+        down1 = other.down1;
+        down2 = other.down2;
+        bufferA = std::exchange (other.bufferA, nullptr);
+        capacityA = std::exchange (other.capacityA, 0);
+        bufferB = std::exchange (other.bufferB, nullptr);
+        capacityB = std::exchange (other.capacityB, 0);
+    }
+    return *this;
+}
+
+void OversamplingEngine::releaseBuffers() noexcept
+{
+    std::free (bufferA);
+    std::free (bufferB);
+    bufferA = bufferB = nullptr;
+    capacityA = capacityB = 0;
+}
+
+bool OversamplingEngine::setUp (float hostRate, int maxBlock) noexcept
+{
+    factor = 4;
+    baseRate = hostRate;
+    oversampledRate = 4.0f * hostRate;
+    up1.clear();
+    up2.clear();
+    down1.clear();
+    down2.clear();
+    releaseBuffers();
+
+    const int32_t block = maxBlock < 1 ? 1 : maxBlock;
+    if (block > std::numeric_limits<int32_t>::max() / factor)
+        return false;
+
+    bufferA = allocateBuffer (factor * block);
+    bufferB = allocateBuffer (2 * block);
+    if (! hasBuffers())
+    {
+        releaseBuffers();
+        return false;
+    }
+    capacityA = factor * block;
+    capacityB = 2 * block;
+    return true;
+}
+
+void OversamplingEngine::clear() noexcept
+{
+    up1.clear();
+    up2.clear();
+    down1.clear();
+    down2.clear();
+    if (bufferA != nullptr)
+        std::memset (bufferA, 0, static_cast<std::size_t> (capacityA) * sizeof (float));
+    if (bufferB != nullptr)
+        std::memset (bufferB, 0, static_cast<std::size_t> (capacityB) * sizeof (float));
+}
+
+void OversamplingEngine::interpolate2x (HalfbandFilter& filter, const float* in, float* out, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        out[2 * i] = 2.0f * filter.process (in[i]);
+        out[2 * i + 1] = 2.0f * filter.process (0.0f);
+    }
+}
+
+void OversamplingEngine::decimate2x (HalfbandFilter& filter, const float* in, float* out, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        out[i] = filter.process (in[2 * i]);
+        filter.process (in[2 * i + 1]);
+    }
+}
+
+void OversamplingEngine::upsample4x (const float* in, int n) noexcept
+{
+    if (n > maxBlock())
+        return;
+    interpolate2x (up1, in, bufferB, n);
+    interpolate2x (up2, bufferB, bufferA, 2 * n);
+}
+
+void OversamplingEngine::downsample4x (float* out, int n) noexcept
+{
+    if (n > maxBlock())
+    {
+        std::memset (out, 0, static_cast<std::size_t> (n) * sizeof (float));
+        return;
+    }
+    decimate2x (down1, bufferA, bufferB, 2 * n);
+    decimate2x (down2, bufferB, out, n);
+}
+
+} // namespace corvane
