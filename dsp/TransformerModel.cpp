@@ -1,0 +1,330 @@
+#include "dsp/TransformerModel.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+namespace corvane
+{
+namespace
+{
+constexpr float mu0 = 1.2566371e-06f;
+// Bounds of the magnetizing permeability the high-pass corner may follow.
+constexpr float minPermeability = 1.2566e-6f;
+constexpr float maxPermeability = 0.25131997f;
+constexpr float inputLimit = 16.0f;
+constexpr int32_t oversamplingFactor = 4;
+
+// Non-finite input counts as silence; finite input is kept within +-16 so the
+// core never sees an absurd field.
+inline float sanitise (float x) noexcept
+{
+    return std::isfinite (x) ? std::clamp (x, -inputLimit, inputLimit) : 0.0f;
+}
+
+// 20 ms in samples at the given rate, at least one.
+inline int32_t rampSamples (float rate) noexcept
+{
+    return std::max (1, static_cast<int32_t> (0.02 * static_cast<double> (rate)));
+}
+
+// Initial relative permeability (chi0 + 1) of the material at reversibility c.
+inline float initialPermeability (float c, float Ms, float a, float alpha) noexcept
+{
+    const float S = c * Ms / (3.0f * a);
+    return S / std::max (0.1f, 1.0f - alpha * S) + 1.0f;
+}
+} // namespace
+
+template <typename Core>
+void TransformerModel<Core>::prepareToPlay (float rate, int maxBlock) noexcept
+{
+    sampleRate = (rate > 0.0f && std::isfinite (rate)) ? rate : 44100.0f;
+    maxBlockSize = std::max (1, maxBlock);
+
+    if (oversamplingMode == modeFourTimes && ! engine.setUp (sampleRate, maxBlockSize))
+    {
+        // Without its work buffers the 4x path cannot run. Rather than go
+        // silent, the model drops to the host-rate path and says so: the mode
+        // reads Off, the latency reads 0 (which the host and the dry path are
+        // told), and every coefficient is derived for the host rate. The next
+        // prepare in 4x tries the allocation again.
+        oversamplingMode = modeOff;
+    }
+    latencySamples = oversamplingMode == modeFourTimes ? fourTimesLatency : 0;
+
+    const int32_t hostRamp = rampSamples (sampleRate);
+    inputGain.setLength (hostRamp);
+    outputGain.setLength (hostRamp);
+
+    dcCoeff = 1.0f - 31.415928f / sampleRate; // 5 Hz
+    dcX = dcY = 0.0f;
+
+    scopeFifo.markReset();
+    scopeCounter = 0;
+
+    configureCircuit();
+
+    preparedOversamplingMode = oversamplingMode;
+    prepared = true;
+}
+
+template <typename Core>
+void TransformerModel<Core>::configureCircuit() noexcept
+{
+    float fs = oversamplingMode == modeFourTimes ? static_cast<float> (oversamplingFactor) * sampleRate : sampleRate;
+    if (! (fs > 0.0f))
+        fs = 44100.0f;
+
+    const int32_t modelRamp = rampSamples (fs);
+    drive.setLength (modelRamp);
+    makeup.setLength (modelRamp);
+
+    hysteresis.prepare (config, static_cast<double> (fs));
+    unconvergedSteps = 0;
+    lastIterations = 0;
+    lastConverged = true;
+    unconvergedAtChunkEnd = 0;
+
+    // An input sample of 1 drives the core with five times its shape parameter.
+    hScale = 5.0f * config.a;
+    const float initialMu = initialPermeability (config.c, config.Ms, config.a, config.alpha) * mu0;
+    outputNorm = 1.0f / (initialMu * hScale + 1e-7f);
+
+    baseC = effectiveC = config.c;
+    crossover.setLength (modelRamp);
+
+    samplePeriod = 1.0f / fs;
+    const float seriesResistance = config.extraSeriesResistance + config.sourceResistance;
+    sourceSeriesResistance = seriesResistance;
+
+    inductanceTracking = config.inductanceFactor > 0.0f && seriesResistance > 0.0f;
+    inductanceSmoothing = std::exp (-samplePeriod / 0.002f); // 2 ms
+
+    float inductance = 0.0f;
+    if (inductanceTracking)
+    {
+        inductance = std::clamp (initialMu, minPermeability, maxPermeability) * config.inductanceFactor;
+        const float tau = inductance / seriesResistance;
+        hpCoeff = tau / (samplePeriod + tau);
+    }
+    else
+    {
+        inductance = config.primaryInductance;
+        if (seriesResistance > 0.0f && inductance > 0.0f)
+        {
+            const float tau = inductance / seriesResistance;
+            hpCoeff = tau / (samplePeriod + tau);
+        }
+        else
+        {
+            hpCoeff = 1.0f;
+        }
+    }
+    trackedInductance = initialInductance = inductance;
+    initialHpCoeff = hpCoeff;
+
+    applyCrossover (crossover.current);
+
+    outputStage.design (config, fs);
+
+    hpY = hpX = 0.0f;
+}
+
+template <typename Core>
+void TransformerModel<Core>::applyConfig (const TransformerConfig& newConfig, const CrossoverCurve& curve) noexcept
+{
+    config = newConfig;
+    crossoverTargetC = curve.targetC;
+    crossoverTrimDb = curve.trimDb;
+    configureCircuit();
+}
+
+template <typename Core>
+void TransformerModel<Core>::applyCrossover (float x) noexcept
+{
+    appliedCrossover = x;
+    const float Ms = hysteresis.Ms, a = hysteresis.a, alpha = hysteresis.alpha;
+    const float basePermeability = initialPermeability (baseC, Ms, a, alpha);
+
+    if (x > 0.0f && crossoverTargetC > 0.0f)
+    {
+        // Quadratic ease from the base reversibility to the target.
+        const float cx = baseC - (2.0f * x - x * x) * (baseC - crossoverTargetC);
+        effectiveC = cx;
+        hysteresis.c = cx;
+
+        const float permeability = initialPermeability (cx, Ms, a, alpha);
+        outputNorm = 1.0f / (mu0 * permeability * hScale + 1e-7f);
+        permeabilityRatio = basePermeability / permeability;
+
+        const float scaled = 10.0f * x;
+        const int32_t i = static_cast<int32_t> (std::min (9.0f, scaled));
+        const float f = scaled - static_cast<float> (i);
+        const auto& t = crossoverTrimDb;
+        const float trimDb = t[static_cast<size_t> (i)] + (t[static_cast<size_t> (i + 1)] - t[static_cast<size_t> (i)]) * f;
+        crossoverTrim = std::pow (10.0f, trimDb / 20.0f);
+    }
+    else
+    {
+        hysteresis.c = baseC;
+        outputNorm = 1.0f / (mu0 * basePermeability * hScale + 1e-7f);
+        effectiveC = baseC;
+        permeabilityRatio = 1.0f;
+        crossoverTrim = 1.0f;
+    }
+}
+
+template <typename Core>
+void TransformerModel<Core>::resetProcessingState() noexcept
+{
+    engine.clear();
+    hysteresis.resetState();
+    hpY = hpX = 0.0f;
+    trackedInductance = initialInductance;
+    hpCoeff = initialHpCoeff;
+    outputStage.clearState();
+    dcX = dcY = 0.0f;
+}
+
+template <typename Core>
+void TransformerModel<Core>::processChunk (const float* in, float* out, int n) noexcept
+{
+    if (n > 0)
+    {
+        if (! prepared || oversamplingMode != preparedOversamplingMode)
+        {
+            // Not prepared for this mode (the 4x buffers may not exist): the
+            // caller should not have asked; answer with silence.
+            std::fill (out, out + n, 0.0f);
+        }
+        else
+        {
+            // Slices beyond the prepared size are cut down so the 4x work
+            // buffers always suffice.
+            for (int pos = 0; pos < n; pos += maxBlockSize)
+            {
+                const int len = std::min (n - pos, maxBlockSize);
+                if (oversamplingMode == modeFourTimes)
+                    processSliceFourTimes (in + pos, out + pos, len);
+                else
+                    processSliceOff (in + pos, out + pos, len);
+                guardNonFinite (out + pos, len);
+            }
+        }
+    }
+
+    lastIterations = hysteresis.iterations;
+    lastConverged = hysteresis.converged;
+    unconvergedAtChunkEnd = unconvergedSteps;
+}
+
+template <typename Core>
+void TransformerModel<Core>::processSliceOff (const float* in, float* out, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const float g = inputGain.advance();
+        const float o = outputGain.advance();
+        const float y = processWetSample (sanitise (in[i]) * g, scopeDecimationHost);
+        const float d = y - dcX + dcCoeff * dcY;
+        dcX = y;
+        dcY = d;
+        out[i] = o * d;
+    }
+}
+
+template <typename Core>
+void TransformerModel<Core>::processSliceFourTimes (const float* in, float* out, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        out[i] = sanitise (in[i]) * inputGain.advance();
+
+    engine.upsample4x (out, n);
+
+    float* wet = engine.bufferA;
+    const int wetCount = oversamplingFactor * n;
+    for (int k = 0; k < wetCount; ++k)
+        wet[k] = processWetSample (wet[k], oversamplingFactor * scopeDecimationHost);
+
+    engine.downsample4x (out, n);
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float y = out[i];
+        const float d = y - dcX + dcCoeff * dcY;
+        dcX = y;
+        dcY = d;
+        out[i] = d * outputGain.advance();
+    }
+}
+
+template <typename Core>
+void TransformerModel<Core>::guardNonFinite (float* out, int n) noexcept
+{
+    constexpr uint32_t exponentMask = 0x7f800000u;
+    bool nonFinite = false;
+    for (int i = 0; i < n; ++i)
+        nonFinite |= (std::bit_cast<uint32_t> (out[i]) & exponentMask) == exponentMask;
+
+    if (nonFinite)
+    {
+        resetProcessingState();
+        std::fill (out, out + n, 0.0f);
+        ++nonFiniteResets;
+    }
+}
+
+template <typename Core>
+float TransformerModel<Core>::processWetSample (float x, int scopeDecimation) noexcept
+{
+    // Magnetizing inductance against the source: a one-pole high-pass.
+    const float xHp = hpCoeff * (hpY + x - hpX);
+    hpX = x;
+    hpY = xHp;
+
+    const float dr = drive.advance();
+    const float mk = makeup.advance();
+    const float xc = crossover.advance();
+    if (xc != appliedCrossover) // also true when either is NaN
+        applyCrossover (xc);
+
+    const float H = dr * (xHp * hScale);
+    double hd = static_cast<double> (H);
+    if (hysteresis.dynamicLosses)
+        hd = hysteresis.dynamicLossField (hd);
+
+    const double M = hysteresis.solveImplicitStep (hd);
+    hysteresis.commitStep();
+    if (! hysteresis.converged)
+        ++unconvergedSteps;
+
+    if (inductanceTracking)
+    {
+        // The low-frequency corner follows the core's incremental
+        // permeability, smoothed over 2 ms.
+        const float s = static_cast<float> (hysteresis.slope);
+        const float target = std::clamp (mu0 * (1.0f + s), minPermeability, maxPermeability)
+                             * config.inductanceFactor * permeabilityRatio;
+        trackedInductance = inductanceSmoothing * trackedInductance + (1.0f - inductanceSmoothing) * target;
+        const float tau = trackedInductance / sourceSeriesResistance;
+        hpCoeff = tau / (samplePeriod + tau);
+    }
+
+    const float B = mu0 * (static_cast<float> (M) + H);
+    hysteresis.previousB = static_cast<double> (B);
+
+    const float y = mk * (outputNorm * B) * crossoverTrim;
+
+    if (++scopeCounter >= scopeDecimation)
+    {
+        scopeCounter = 0;
+        scopeFifo.push (H, B);
+    }
+
+    return outputStage.process (y);
+}
+
+template class TransformerModel<JilesAthertonLeaf<LangevinPade>>;
+
+} // namespace corvane
