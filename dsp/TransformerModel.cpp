@@ -202,14 +202,15 @@ void TransformerModel<Core>::processChunk (const float* in, float* out, int n) n
         {
             // Slices beyond the prepared size are cut down so the 4x work
             // buffers always suffice.
-            for (int pos = 0; pos < n; pos += maxBlockSize)
+            for (int done = 0; done < n;)
             {
-                const int len = std::min (n - pos, maxBlockSize);
+                const int len = std::min (n - done, maxBlockSize);
                 if (oversamplingMode == modeFourTimes)
-                    processSliceFourTimes (in + pos, out + pos, len);
+                    processSliceFourTimes (in + done, out + done, len);
                 else
-                    processSliceOff (in + pos, out + pos, len);
-                guardNonFinite (out + pos, len);
+                    processSliceOff (in + done, out + done, len);
+                guardNonFinite (out + done, len);
+                done += len;
             }
         }
     }

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "dsp/TransformerModel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+// Helpers shared by the transformer model tests: building a prepared model
+// for a character, driving it with signals and measuring tones in its output.
+namespace modeltest
+{
+using corvane::TransformerChannel;
+
+inline constexpr int fourTimes = 0;
+inline constexpr int off = 1;
+
+inline const char* modeName (int mode) { return mode == fourTimes ? "4x" : "Off"; }
+
+// A model with character 0 (Jensen), 1 (Neve) or 2 (FINEMET) applied and
+// prepared. Held on the heap: the model is large and not movable.
+inline std::unique_ptr<TransformerChannel> makeModel (int character, float rate, int mode, int maxBlock = 512)
+{
+    auto model = std::make_unique<TransformerChannel>();
+    model->oversamplingMode = mode;
+    model->applyConfig (corvane::builtInConfigs()[static_cast<size_t> (character)],
+                        corvane::crossoverCurveForPreset (character));
+    model->prepareToPlay (rate, maxBlock);
+    return model;
+}
+
+inline std::vector<float> sine (float amplitude, double frequency, double rate, int count)
+{
+    std::vector<float> x (static_cast<size_t> (count));
+    for (int i = 0; i < count; ++i)
+        x[static_cast<size_t> (i)] = amplitude * static_cast<float> (std::sin (2.0 * std::numbers::pi * frequency * i / rate));
+    return x;
+}
+
+// Runs a signal through the model in place, in slices of at most `slice`.
+inline void process (TransformerChannel& model, std::vector<float>& signal, int slice = 512)
+{
+    const int total = static_cast<int> (signal.size());
+    for (int pos = 0; pos < total; pos += slice)
+        model.processChunk (signal.data() + pos, signal.data() + pos, std::min (slice, total - pos));
+}
+
+// Amplitude of the component at `frequency` in y[start, start + count); the
+// window should hold a whole number of its periods.
+inline double toneAmplitude (const std::vector<float>& y, int start, int count, double frequency, double rate)
+{
+    double s = 0.0, c = 0.0;
+    for (int i = start; i < start + count; ++i)
+    {
+        const double phase = 2.0 * std::numbers::pi * frequency * i / rate;
+        s += y[static_cast<size_t> (i)] * std::sin (phase);
+        c += y[static_cast<size_t> (i)] * std::cos (phase);
+    }
+    return 2.0 * std::sqrt (s * s + c * c) / count;
+}
+
+inline double toDb (double ratio) { return 20.0 * std::log10 (ratio); }
+
+// Steady-state response to a sine: one second in, the second half analysed.
+// Fills the fundamental's gain in dB and, if asked, the level of the third
+// harmonic relative to the fundamental in dB.
+inline double sineGainDb (TransformerChannel& model, float amplitude, double frequency, double* thirdHarmonicDb = nullptr)
+{
+    const double rate = model.sampleRate;
+    const int total = static_cast<int> (rate);
+    auto y = sine (amplitude, frequency, rate, total);
+    process (model, y);
+    const double fundamental = toneAmplitude (y, total / 2, total / 2, frequency, rate);
+    if (thirdHarmonicDb != nullptr)
+        *thirdHarmonicDb = toDb (toneAmplitude (y, total / 2, total / 2, 3.0 * frequency, rate) / fundamental);
+    return toDb (fundamental / amplitude);
+}
+} // namespace modeltest

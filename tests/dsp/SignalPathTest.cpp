@@ -1,0 +1,231 @@
+#include "tests/dsp/ModelTestSupport.h"
+#include "tests/support/AllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+
+using corvane::ScopePair;
+using corvane::TransformerChannel;
+using namespace modeltest;
+
+namespace
+{
+// Reads every pending scope pair the way the editor does, at most 128 a time.
+std::vector<ScopePair> drainScope (TransformerChannel& model)
+{
+    std::vector<ScopePair> pairs;
+    ScopePair chunk[128];
+    while (const int taken = model.scopeFifo.pop (chunk, 128))
+        pairs.insert (pairs.end(), chunk, chunk + taken);
+    return pairs;
+}
+
+std::string modeTestName (const ::testing::TestParamInfo<int>& info) { return modeName (info.param); }
+} // namespace
+
+class SignalPath : public ::testing::TestWithParam<int>
+{
+protected:
+    int mode() const { return GetParam(); }
+};
+
+INSTANTIATE_TEST_SUITE_P (Modes, SignalPath, ::testing::Values (fourTimes, off), modeTestName);
+
+TEST_P (SignalPath, NonFiniteInputActsAsSilence)
+{
+    for (const float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                             -std::numeric_limits<float>::infinity() })
+    {
+        auto withBad = makeModel (0, 48000.0f, mode());
+        auto withZero = makeModel (0, 48000.0f, mode());
+        auto a = sine (0.8f, 220.0, 48000.0, 1024);
+        a[100] = a[101] = 0.0f;
+        auto b = a;
+        a[100] = a[101] = bad;
+
+        process (*withBad, a);
+        process (*withZero, b);
+        EXPECT_EQ (a, b) << "input " << bad;
+        EXPECT_EQ (withBad->nonFiniteResets, 0);
+    }
+}
+
+TEST_P (SignalPath, InputIsClampedToSixteen)
+{
+    auto hot = makeModel (1, 48000.0f, mode());
+    auto limit = makeModel (1, 48000.0f, mode());
+    std::vector<float> a (600, 0.0f);
+    a[10] = 100.0f;
+    a[300] = -1e30f;
+    auto b = a;
+    b[10] = 16.0f;
+    b[300] = -16.0f;
+
+    process (*hot, a);
+    process (*limit, b);
+    EXPECT_EQ (a, b);
+}
+
+TEST_P (SignalPath, SeparateOutputBufferMatchesInPlace)
+{
+    auto inPlace = makeModel (2, 48000.0f, mode());
+    auto separate = makeModel (2, 48000.0f, mode());
+    auto x = sine (1.5f, 1000.0, 48000.0, 512);
+    std::vector<float> y (x.size());
+
+    separate->processChunk (x.data(), y.data(), 512);
+    process (*inPlace, x);
+    EXPECT_EQ (x, y);
+}
+
+TEST_P (SignalPath, LongSlicesAreCutToThePreparedSize)
+{
+    auto whole = makeModel (0, 48000.0f, mode(), 64);
+    auto pieces = makeModel (0, 48000.0f, mode(), 64);
+    auto a = sine (1.0f, 700.0, 48000.0, 200);
+    auto b = a;
+
+    whole->processChunk (a.data(), a.data(), 200);
+    process (*pieces, b, 64);
+    EXPECT_EQ (a, b);
+}
+
+// A slice whose output turns non-finite is silenced, counted, and the state
+// cleared so that the next slice carries on as after a reset.
+TEST_P (SignalPath, NonFiniteOutputSilencesTheSliceAndResets)
+{
+    auto model = makeModel (0, 48000.0f, mode());
+    auto reference = makeModel (0, 48000.0f, mode());
+    auto warmUp = sine (0.9f, 150.0, 48000.0, 512);
+    auto warmUpCopy = warmUp;
+    process (*model, warmUp);
+    process (*reference, warmUpCopy);
+
+    auto slice = sine (0.9f, 150.0, 48000.0, 256);
+    auto referenceSlice = slice;
+    model->hpCoeff = std::numeric_limits<float>::quiet_NaN();
+    model->processChunk (slice.data(), slice.data(), 256);
+    reference->processChunk (referenceSlice.data(), referenceSlice.data(), 256);
+    reference->resetProcessingState();
+
+    EXPECT_EQ (slice, std::vector<float> (256, 0.0f));
+    EXPECT_EQ (model->nonFiniteResets, 1);
+    EXPECT_EQ (model->hysteresis.m, 0.0);
+    EXPECT_EQ (model->hysteresis.mPrev, 0.0);
+    EXPECT_EQ (model->hpCoeff, model->initialHpCoeff);
+
+    auto next = sine (0.9f, 150.0, 48000.0, 512);
+    auto referenceNext = next;
+    process (*model, next);
+    process (*reference, referenceNext);
+    EXPECT_EQ (next, referenceNext);
+    EXPECT_EQ (model->nonFiniteResets, 1);
+    EXPECT_EQ (reference->nonFiniteResets, 0);
+}
+
+TEST_P (SignalPath, EmptySliceOnlyRefreshesTheDiagnostics)
+{
+    auto model = makeModel (0, 48000.0f, mode());
+    auto reference = makeModel (0, 48000.0f, mode());
+    model->drive.setTarget (1.2f, false); // a ramp in flight must not move
+    reference->drive.setTarget (1.2f, false);
+    auto a = sine (1.0f, 90.0, 48000.0, 333);
+    auto b = a;
+    process (*model, a);
+    process (*reference, b);
+
+    model->lastIterations = -1;
+    model->lastConverged = ! model->hysteresis.converged;
+    model->unconvergedAtChunkEnd = -1;
+    model->unconvergedSteps = 7;
+    const auto written = model->scopeFifo.writeIndex.load();
+    float untouched = 123.0f;
+    model->processChunk (&untouched, &untouched, 0);
+
+    EXPECT_EQ (untouched, 123.0f);
+    EXPECT_EQ (model->lastIterations, model->hysteresis.iterations);
+    EXPECT_EQ (model->lastConverged, model->hysteresis.converged);
+    EXPECT_EQ (model->unconvergedAtChunkEnd, 7);
+    EXPECT_EQ (model->scopeFifo.writeIndex.load(), written);
+
+    a = sine (1.0f, 90.0, 48000.0, 700);
+    b = a;
+    process (*model, a);
+    process (*reference, b);
+    EXPECT_EQ (a, b);
+}
+
+TEST_P (SignalPath, ScopeGetsOnePairPer32HostSamples)
+{
+    auto model = makeModel (0, 44100.0f, mode());
+    auto x = sine (0.5f, 50.0, 44100.0, 44100);
+    size_t pairs = 0;
+    for (int pos = 0; pos < 44100; pos += 512)
+    {
+        model->processChunk (x.data() + pos, x.data() + pos, std::min (512, 44100 - pos));
+        pairs += drainScope (*model).size();
+    }
+    EXPECT_EQ (pairs, 1378u); // 44100 / 32
+}
+
+TEST (SignalPathScope, PairsCarryTheFieldAndFluxOfTheCore)
+{
+    auto model = makeModel (1, 48000.0f, off);
+    auto x = sine (1.0f, 50.0, 48000.0, 512);
+    process (*model, x);
+    const auto pairs = drainScope (*model);
+    ASSERT_EQ (pairs.size(), 16u);
+
+    // The last sample of the slice wrote the last pair.
+    EXPECT_EQ (pairs.back().b, static_cast<float> (model->hysteresis.previousB));
+    EXPECT_NEAR (pairs.back().b, 1.2566371e-06 * (model->hysteresis.m + pairs.back().h), 1e-6);
+    size_t positiveField = 0;
+    for (const auto& p : pairs)
+        positiveField += p.h > 0.0f ? 1 : 0;
+    EXPECT_GT (positiveField, 0u);
+    EXPECT_LT (positiveField, pairs.size());
+}
+
+TEST_P (SignalPath, StoppedConsumerLeavesAFullRingThatDropsLaterPairs)
+{
+    auto model = makeModel (2, 48000.0f, mode());
+    auto x = sine (0.5f, 80.0, 48000.0, 3000 * 32);
+    process (*model, x);
+
+    EXPECT_EQ (model->scopeFifo.writeIndex.load(), 2047u);
+    EXPECT_EQ (drainScope (*model).size(), 2047u);
+
+    auto more = sine (0.5f, 80.0, 48000.0, 64 * 32);
+    process (*model, more);
+    EXPECT_EQ (drainScope (*model).size(), 64u);
+}
+
+TEST_P (SignalPath, PrepareMakesUnreadPairsStale)
+{
+    auto model = makeModel (0, 48000.0f, mode());
+    auto x = sine (0.5f, 80.0, 48000.0, 100 * 32);
+    process (*model, x);
+
+    model->prepareToPlay (48000.0f, 512);
+    x = sine (0.5f, 80.0, 48000.0, 10 * 32);
+    process (*model, x);
+    EXPECT_EQ (drainScope (*model).size(), 10u);
+}
+
+TEST_P (SignalPath, ProcessingNeverAllocates)
+{
+    auto model = makeModel (0, 48000.0f, mode());
+    model->inputGain.setTarget (4.0f, false); // hot and ramping
+    model->crossover.setTarget (1.0f, false);
+    auto x = sine (2.0f, 3000.0, 48000.0, 4096);
+    std::vector<float> nonFinite (512, std::numeric_limits<float>::quiet_NaN());
+
+    testsupport::ScopedAllocationCounter allocations;
+    process (*model, x);
+    model->hpCoeff = std::numeric_limits<float>::quiet_NaN(); // exercise the guard
+    process (*model, nonFinite);
+    EXPECT_EQ (allocations.count(), 0u);
+    EXPECT_EQ (model->nonFiniteResets, 1);
+}
