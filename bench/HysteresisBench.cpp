@@ -1,0 +1,55 @@
+#include "dsp/HysteresisModel.h"
+#include "dsp/LangevinPade.h"
+#include "dsp/TransformerConfig.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace
+{
+constexpr double rate = 192000.0;
+
+// One second of a 100 Hz sine whose level sweeps exponentially from
+// -40 dBFS to +12 dBFS, scaled to field as the model does (5 a per unit):
+// from small signal deep into saturation.
+std::vector<double> sweptField (float a)
+{
+    const int length = static_cast<int> (rate);
+    std::vector<double> field (static_cast<size_t> (length));
+    for (int i = 0; i < length; ++i)
+    {
+        const double t = i / rate;
+        const double level = 0.01 * std::pow (400.0, t);
+        field[static_cast<size_t> (i)] = 5.0 * a * level * std::sin (2.0 * std::numbers::pi * 100.0 * t);
+    }
+    return field;
+}
+
+// One implicit step and its commit per benchmark iteration.
+void solveAndCommit (benchmark::State& state)
+{
+    const auto config = corvane::builtInConfigs()[static_cast<size_t> (state.range (0))];
+    corvane::HysteresisModel<corvane::LangevinPade> model;
+    model.prepare (config, rate);
+    const auto field = sweptField (config.a);
+
+    size_t i = 0;
+    long newtonIterations = 0;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize (model.solveImplicitStep (field[i]));
+        model.commitStep();
+        newtonIterations += model.iterations;
+        if (++i == field.size())
+            i = 0;
+    }
+    state.SetLabel (config.name);
+    state.SetItemsProcessed (state.iterations());
+    state.counters["newton_per_step"] = benchmark::Counter (static_cast<double> (newtonIterations) / static_cast<double> (state.iterations()));
+}
+} // namespace
+
+BENCHMARK (solveAndCommit)->DenseRange (0, corvane::numCharacters - 1);
