@@ -1,0 +1,100 @@
+// Cost of the transformer model per host sample and channel at 48 kHz: two
+// models (a stereo pair) fed 512-sample slices of a programme-like signal,
+// for each character in both oversampling modes, at the default gain staging
+// and driven 12 dB hotter.
+#include "dsp/TransformerModel.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+using corvane::TransformerChannel;
+
+constexpr float rate = 48000.0f;
+constexpr int slice = 512;
+constexpr int signalLength = 96000; // two seconds, looped
+
+// Low sines and white noise, peaking at -12 dBFS.
+std::vector<float> programme (unsigned seed)
+{
+    std::mt19937 random (seed);
+    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+    std::vector<float> x (signalLength);
+    float peak = 0.0f;
+    for (int i = 0; i < signalLength; ++i)
+    {
+        const double t = i / static_cast<double> (rate);
+        const double tones = 0.5 * std::sin (2.0 * std::numbers::pi * 55.0 * t)
+                             + 0.3 * std::sin (2.0 * std::numbers::pi * 147.0 * t)
+                             + 0.2 * std::sin (2.0 * std::numbers::pi * 392.0 * t);
+        x[static_cast<size_t> (i)] = static_cast<float> (tones) + 0.25f * noise (random);
+        peak = std::max (peak, std::abs (x[static_cast<size_t> (i)]));
+    }
+    const float scale = std::pow (10.0f, -12.0f / 20.0f) / peak;
+    for (auto& v : x)
+        v *= scale;
+    return x;
+}
+
+// The processor's staging at Input and Output Gain 0 dB, Crossover 0:
+// input -8.4 dB (plus the extra drive), drive 0.820, makeup 1.044.
+void stage (TransformerChannel& model, float extraInputDb)
+{
+    model.inputGain.setTarget (std::pow (10.0f, (extraInputDb - 8.4f) / 20.0f), true);
+    model.outputGain.setTarget (std::pow (10.0f, 12.5f / 20.0f), true);
+    model.drive.setTarget (std::pow (10.0f, 0.3575f - 0.4437f), true);
+    model.makeup.setTarget (std::pow (10.0f, 0.2466f - 0.2279f), true);
+}
+
+void transformerModel (benchmark::State& state)
+{
+    const int character = static_cast<int> (state.range (0));
+    const int mode = static_cast<int> (state.range (1));
+    const bool hot = state.range (2) != 0;
+
+    std::array<std::unique_ptr<TransformerChannel>, 2> models;
+    std::array<std::vector<float>, 2> inputs { programme (1), programme (2) };
+    std::vector<float> output (slice);
+    for (auto& model : models)
+    {
+        model = std::make_unique<TransformerChannel>();
+        model->oversamplingMode = mode;
+        model->applyConfig (corvane::builtInConfigs()[static_cast<size_t> (character)],
+                            corvane::crossoverCurveForPreset (character));
+        model->prepareToPlay (rate, slice);
+        stage (*model, hot ? 12.0f : 0.0f);
+    }
+
+    int pos = 0;
+    for (auto _ : state)
+    {
+        for (size_t ch = 0; ch < 2; ++ch)
+        {
+            models[ch]->processChunk (inputs[ch].data() + pos, output.data(), slice);
+            benchmark::DoNotOptimize (output.data());
+        }
+        benchmark::ClobberMemory();
+        pos = pos + 2 * slice <= signalLength ? pos + slice : 0;
+    }
+
+    static const char* names[] = { "Jensen", "Neve", "FINEMET" };
+    state.SetLabel (std::string (names[character]) + (mode == 0 ? " 4x" : " Off") + (hot ? " +12dB" : " programme"));
+    // Shown as time per host sample and channel (e.g. 500n = 500 ns).
+    state.counters["perSampleCh"] = benchmark::Counter (static_cast<double> (2 * slice),
+                                                         benchmark::Counter::kIsIterationInvariantRate
+                                                             | benchmark::Counter::kInvert);
+}
+} // namespace
+
+BENCHMARK (transformerModel)
+    ->ArgNames ({ "character", "mode", "hot" })
+    ->ArgsProduct ({ { 0, 1, 2 }, { 1, 0 }, { 0, 1 } })
+    ->Unit (benchmark::kMicrosecond);
