@@ -229,3 +229,71 @@ TEST_P (SignalPath, ProcessingNeverAllocates)
     EXPECT_EQ (allocations.count(), 0u);
     EXPECT_EQ (model->nonFiniteResets, 1);
 }
+
+// The per-sample chain step by step in the documented order and precision,
+// against the model's own core and output stage (tested on their own).
+TEST (SignalPathChain, WetSampleFollowsTheChainStepByStep)
+{
+    auto model = makeModel (0, 48000.0f, off);
+    model->drive.setTarget (1.2f, true);
+    model->makeup.setTarget (0.9f, true);
+    model->crossover.setTarget (0.4f, true);
+    model->applyCrossover (0.4f);
+    ASSERT_TRUE (model->hysteresis.dynamicLosses);
+    ASSERT_TRUE (model->inductanceTracking);
+    ASSERT_NE (model->permeabilityRatio, 1.0f);
+
+    auto core = model->hysteresis;
+    auto stage = model->outputStage;
+    float hpX = 0.0f, hpY = 0.0f, hpCoeff = model->hpCoeff, inductance = model->trackedInductance;
+    const float smoothing = model->inductanceSmoothing;
+    const auto x = sine (2.0f, 200.0, 48000.0, 400);
+
+    for (size_t i = 0; i < x.size(); ++i)
+    {
+        const float xHp = hpCoeff * (hpY + x[i] - hpX);
+        hpX = x[i];
+        hpY = xHp;
+        const float H = 1.2f * (xHp * model->hScale);
+        const double M = core.solveImplicitStep (core.dynamicLossField (static_cast<double> (H)));
+        core.commitStep();
+        const float target = std::clamp (1.2566371e-06f * (1.0f + static_cast<float> (core.slope)), 1.2566e-6f, 0.25131997f)
+                             * 50.0f * model->permeabilityRatio;
+        inductance = smoothing * inductance + (1.0f - smoothing) * target;
+        const float tau = inductance / 150.0f;
+        hpCoeff = tau / (model->samplePeriod + tau);
+        const float B = 1.2566371e-06f * (static_cast<float> (M) + H);
+        core.previousB = static_cast<double> (B);
+        const float expected = stage.process (0.9f * (model->outputNorm * B) * model->crossoverTrim);
+
+        ASSERT_EQ (model->processWetSample (x[i], 32), expected) << "sample " << i;
+    }
+}
+
+// At the host rate a slice is input gain, the chain, a DC blocker and the
+// output gain, per sample.
+TEST (SignalPathChain, OffSliceWrapsTheChainInGainsAndDcBlocker)
+{
+    auto model = makeModel (2, 48000.0f, off);
+    auto stepwise = makeModel (2, 48000.0f, off);
+    for (auto* m : { model.get(), stepwise.get() })
+    {
+        m->inputGain.setTarget (0.5f, false);
+        m->outputGain.setTarget (3.0f, false);
+    }
+    auto y = sine (1.0f, 1000.0, 48000.0, 1500);
+    const auto x = y;
+    process (*model, y);
+
+    float dcX = 0.0f, dcY = 0.0f;
+    for (size_t i = 0; i < x.size(); ++i)
+    {
+        const float g = stepwise->inputGain.advance();
+        const float o = stepwise->outputGain.advance();
+        const float wet = stepwise->processWetSample (x[i] * g, 32);
+        const float d = wet - dcX + stepwise->dcCoeff * dcY;
+        dcX = wet;
+        dcY = d;
+        ASSERT_EQ (y[i], o * d) << "sample " << i;
+    }
+}

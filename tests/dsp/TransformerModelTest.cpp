@@ -150,6 +150,24 @@ TEST (TransformerModel, FourTimesWithoutBuffersFallsBackToTheHostRatePath)
     EXPECT_EQ (model->latencySamples, 39);
 }
 
+// Only mode 0 means 4x; any other value is the host-rate path throughout
+// (prepare, coefficients and processing), so no mode can reach the 4x path
+// without its buffers.
+TEST (TransformerModel, UnknownModeRunsAtTheHostRate)
+{
+    auto odd = makeModel (1, 48000.0f, 2);
+    auto reference = makeModel (1, 48000.0f, off);
+    EXPECT_EQ (odd->latencySamples, 0);
+    EXPECT_EQ (odd->preparedOversamplingMode, 2);
+    EXPECT_EQ (odd->hysteresis.sampleRate, 48000.0);
+
+    auto a = sine (0.5f, 440.0, 48000.0, 2048);
+    auto b = a;
+    process (*odd, a);
+    process (*reference, b);
+    EXPECT_EQ (a, b);
+}
+
 TEST (TransformerModel, ProcessingOutsideThePreparedModeGivesSilence)
 {
     auto model = makeModel (0, 48000.0f, off);
