@@ -1,7 +1,7 @@
 #include "plugin/PluginProcessor.h"
+#include "editor/PluginEditor.h"
 #include "plugin/ParamIDs.h"
 #include "plugin/ParameterLayout.h"
-#include "editor/PluginEditor.h"
 
 #include <cmath>
 
@@ -20,6 +20,11 @@ PluginProcessor::PluginProcessor()
     bypassValue = apvts.getRawParameterValue (ParamID::Bypass);
     oversamplingValue = apvts.getRawParameterValue (ParamID::Oversampling);
     bypassParameter = apvts.getParameter (ParamID::Bypass);
+
+    // The audio thread copies configurations into the models on a Character
+    // change; room for the longest name keeps that copy from allocating.
+    for (auto& model : models)
+        model.config.name.reserve (64);
 
     apvts.addParameterListener (ParamID::Oversampling, this);
 }
@@ -42,35 +47,56 @@ bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
     return in == out && (out == juce::AudioChannelSet::mono() || out == juce::AudioChannelSet::stereo());
 }
 
+int PluginProcessor::characterFromParameter() const noexcept
+{
+    const float value = presetValue != nullptr ? presetValue->load() : 0.0f;
+    return std::isfinite (value) ? std::clamp (static_cast<int> (value), 0, corvane::numCharacters - 1) : 0;
+}
+
+bool PluginProcessor::bypassParameterOn() const noexcept
+{
+    return bypassValue != nullptr && bypassValue->load() >= 0.5f;
+}
+
 void PluginProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     {
         const juce::ScopedLock lock (getCallbackLock());
-        hostSampleRate = sampleRate > 0.0 ? sampleRate : 44100.0; // also catches NaN
+        // An infinite rate is as unusable as a zero one.
+        hostSampleRate = (std::isfinite (sampleRate) && sampleRate > 0.0) ? sampleRate : 44100.0;
         hostBlockSize = std::max (1, samplesPerBlock);
-        const float preset = presetValue->load();
-        activePreset = std::isfinite (preset) ? std::clamp (static_cast<int> (preset), 0, 2) : 0;
-        appliedOversamplingMode = oversamplingValue->load() >= 0.5f ? 1 : 0;
+        activePreset = characterFromParameter();
+        appliedOversamplingMode = (oversamplingValue != nullptr && oversamplingValue->load() >= 0.5f) ? 1 : 0;
+
+        configureModels();
+
+        bypassMix.rampLength = static_cast<int32_t> (std::floor (0.015 * hostSampleRate));
+        bypassMix.snapTo (bypassParameterOn() ? 1.0f : 0.0f);
+
+        dryBuffer.setSize (2, hostBlockSize);
+        bypassMixCurve.assign (static_cast<size_t> (hostBlockSize), 0.0f);
+        presetFadeCurve.assign (static_cast<size_t> (hostBlockSize), 0.0f);
+
+        switchState.store (0);
+        switchGain = 1.0f;
+        switchHold = 0;
+        switchGainStep = static_cast<float> (1.0 / (0.005 * hostSampleRate));
     }
-    setLatencySamples (appliedOversamplingMode == 0 ? 39 : 0);
+    setLatencySamples (models[0].latencySamples);
 }
 
-void PluginProcessor::releaseResources() {}
-
-void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void PluginProcessor::releaseResources()
 {
-    buffer.clear();
+    const juce::ScopedLock lock (getCallbackLock());
+    for (auto& model : models)
+    {
+        model.scopeFifo.markReset();
+        model.resetProcessingState();
+    }
+    for (auto& line : dryDelayLines)
+        std::fill (std::begin (line), std::end (line), 0.0f);
+    dryWriteIndex = 0;
 }
-
-void PluginProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    buffer.clear();
-}
-
-void PluginProcessor::getStateInformation (juce::MemoryBlock&) {}
-void PluginProcessor::setStateInformation (const void*, int) {}
-void PluginProcessor::parameterChanged (const juce::String&, float) {}
-void PluginProcessor::handleAsyncUpdate() {}
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {

@@ -3,15 +3,21 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "dsp/TransformerConfig.h"
+#include "dsp/TransformerModel.h"
+#include "feedback/FeedbackSender.h"
+#include "plugin/LinearSmoother.h"
 
 #include <array>
 #include <atomic>
+#include <vector>
 
 class PluginProcessor : public juce::AudioProcessor,
                         public juce::AudioProcessorValueTreeState::Listener,
                         public juce::AsyncUpdater
 {
 public:
+    using Model = corvane::TransformerChannel;
+
     PluginProcessor();
     ~PluginProcessor() override;
 
@@ -36,8 +42,8 @@ public:
 
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
     void releaseResources() override;
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
-    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override { processAudio (buffer, false); }
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override { processAudio (buffer, true); }
 
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
@@ -46,11 +52,45 @@ public:
     void handleAsyncUpdate() override;
 
     juce::AudioProcessorValueTreeState& getValueTreeState() noexcept { return apvts; }
+    beta::FeedbackSender& getFeedbackSender() noexcept { return *feedbackSender; }
+
+    // Read by the editor: the left model feeds the B-H scope; the stamp says
+    // whether audio has been heard lately.
+    Model& getScopeModel() noexcept { return models[0]; }
+    juce::uint32 getLastSignalMs() const noexcept { return lastSignalMs.load (std::memory_order_relaxed); }
+
+    // Inspection for tests and the render tool.
     double getHostSampleRate() const noexcept { return hostSampleRate; }
     int getHostBlockSize() const noexcept { return hostBlockSize; }
+    int getActiveCharacter() const noexcept { return activePreset; }
+    const Model& getModel (int channel) const noexcept { return models[(size_t) channel]; }
+    struct CharacterTransition
+    {
+        int state;
+        float fade;
+    };
+    CharacterTransition getCharacterTransition() const noexcept { return { presetFadeState, presetFade }; }
 
 private:
+    void processAudio (juce::AudioBuffer<float>& buffer, bool hostBypassed);
+    void processSlice (juce::AudioBuffer<float>& buffer, int pos, int n, bool hostBypassed);
+    void captureDry (juce::AudioBuffer<float>& buffer, int pos, int n);
+    bool advanceCharacterTransition (int wanted, int n, int numModels, int& switchAt);
+    void runModels (juce::AudioBuffer<float>& buffer, int pos, int from, int to, int numModels);
+    void followPowerAndMixTransition (juce::AudioBuffer<float>& buffer, int pos, int n, int numModels, bool steady);
+    void mixBypass (juce::AudioBuffer<float>& buffer, int pos, int n);
+    void fadeAroundOversamplingSwitch (juce::AudioBuffer<float>& buffer, int pos, int n, int numModels);
+
+    void configureModels();
+    void applyCharacter (Model& model, int character);
+    void updateModelGains (int numModels);
+    void applyOversamplingChange();
+    int characterFromParameter() const noexcept;
+    bool bypassParameterOn() const noexcept;
+
+    juce::SharedResourcePointer<beta::FeedbackSender> feedbackSender;
     juce::AudioProcessorValueTreeState apvts;
+    std::array<Model, 2> models;
     std::array<corvane::TransformerConfig, corvane::numCharacters> configs;
 
     std::atomic<float>* inputGainValue = nullptr;
@@ -64,7 +104,43 @@ private:
     double hostSampleRate = 44100.0;
     int32_t hostBlockSize = 0;
     int32_t appliedOversamplingMode = 0;
+
+    // Bypass: 0 fully processed, 1 fully (delayed) dry.
+    LinearSmoother bypassMix;
+    juce::AudioBuffer<float> dryBuffer;
+    std::vector<float> bypassMixCurve;
+
+    // Latency-matched dry path: the model's latency never exceeds 63 samples.
+    static constexpr int dryLineLength = 64;
+    float dryDelayLines[2][dryLineLength] {};
+    int32_t dryWriteIndex = 0;
+    int32_t dryDelaySamples = 0;
+
+    // Click-free Character change: 0 idle, 1 fading to dry, 2 holding, 3 fading back.
+    int32_t presetFadeState = 0;
+    float presetFade = 0.0f;
+    float presetFadeStep = 0.0f;
+    int32_t presetHoldSamples = 0;
+    int32_t presetHoldCounter = 0;
+    std::vector<float> presetFadeCurve;
     int32_t activePreset = 0;
+    float wetPower[2] {};
+    float dryPower[2] {};
+    float levelMatchGain[2] { 1.0f, 1.0f };
+    float powerSmoothing = 0.0f;
+
+    // Oversampling-switch handshake: 0 idle, 1 fade-out requested, 2 silent.
+    std::atomic<int32_t> switchState { 0 };
+    std::atomic<juce::uint32> lastBlockMs { 0 };
+    std::atomic<juce::uint32> lastSignalMs { 0 };
+    std::atomic<int32_t> lastBlockSize { 0 };
+    float switchGain = 1.0f;
+    float switchGainStep = 0.0f;
+    int32_t switchHold = 0;
+
+    juce::CriticalSection stateLock;
+    int32_t futureStateVersion = 0;
+    juce::ValueTree futureParams;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)
 };

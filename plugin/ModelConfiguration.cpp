@@ -1,0 +1,66 @@
+// How the two models are configured and driven: Character, oversampling mode
+// and the gain staging that turns the level controls into ramp targets.
+#include "plugin/GainStaging.h"
+#include "plugin/PluginProcessor.h"
+
+#include <cmath>
+
+void PluginProcessor::applyCharacter (Model& model, int character)
+{
+    // The circuit derives its Crossover state from the curve, so writing the
+    // curve first gives the same result as re-running the Crossover update.
+    model.applyConfig (configs[(size_t) character], corvane::crossoverCurveForPreset (character));
+}
+
+void PluginProcessor::configureModels()
+{
+    for (auto& model : models)
+    {
+        model.oversamplingMode = appliedOversamplingMode;
+        applyCharacter (model, activePreset);
+        model.prepareToPlay (static_cast<float> (hostSampleRate), hostBlockSize);
+    }
+
+    dryDelaySamples = std::clamp (static_cast<int32_t> (models[0].latencySamples), 0, dryLineLength - 1);
+    presetFadeState = 0;
+    presetFade = 0.0f;
+    for (auto& line : dryDelayLines)
+        std::fill (std::begin (line), std::end (line), 0.0f);
+    dryWriteIndex = 0;
+
+    presetFadeStep = static_cast<float> (1.0 / (0.012 * hostSampleRate));
+    presetHoldSamples = std::max (1, static_cast<int32_t> (0.02f * static_cast<float> (hostSampleRate)));
+    presetHoldCounter = 0;
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        wetPower[ch] = dryPower[ch] = 0.0f;
+        levelMatchGain[ch] = 1.0f;
+    }
+    powerSmoothing = static_cast<float> (1.0 - std::exp (-1.0 / (0.05 * hostSampleRate)));
+}
+
+void PluginProcessor::updateModelGains (int numModels)
+{
+    const float inDb = inputGainValue != nullptr ? inputGainValue->load() : 0.0f;
+    const float outDb = outputGainValue != nullptr ? outputGainValue->load() : 0.0f;
+    const float x = crossoverValue != nullptr ? std::clamp (0.01f * crossoverValue->load(), 0.0f, 1.0f) : 0.0f;
+    const auto t = computeGainTargets (inDb, outDb, activePreset, x);
+
+    for (int m = 0; m < numModels; ++m)
+    {
+        auto& model = models[(size_t) m];
+        const bool snap = model.snapRamps;
+        if (std::isfinite (t.inputDb))
+            model.inputGain.setTarget (t.inputGain, snap);
+        if (std::isfinite (t.outputDb))
+            model.outputGain.setTarget (t.outputGain, snap);
+        if (std::isfinite (t.driveShape))
+        {
+            model.drive.setTarget (t.drive, snap);
+            model.makeup.setTarget (t.makeup, snap);
+        }
+        if (std::isfinite (t.crossover))
+            model.crossover.setTarget (t.crossover, snap);
+    }
+}

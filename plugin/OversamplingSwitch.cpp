@@ -1,0 +1,71 @@
+// Changing the oversampling mode while audio runs: the message thread asks the
+// audio thread to fade out, waits a bounded time, reconfigures under the
+// callback lock and reports the new latency; the audio thread stays silent for
+// the new dry delay and fades back in.
+#include "plugin/ParamIDs.h"
+#include "plugin/PluginProcessor.h"
+
+#include <cmath>
+
+void PluginProcessor::parameterChanged (const juce::String& parameterID, float)
+{
+    if (parameterID != corvane::ParamID::Oversampling)
+        return;
+
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    if (messageManager != nullptr && messageManager->isThisTheMessageThread())
+        applyOversamplingChange();
+    else
+        triggerAsyncUpdate(); // several reports collapse into one
+}
+
+void PluginProcessor::handleAsyncUpdate()
+{
+    applyOversamplingChange();
+}
+
+void PluginProcessor::applyOversamplingChange()
+{
+    const int wantMode = (oversamplingValue != nullptr && oversamplingValue->load() >= 0.5f) ? 1 : 0;
+
+    int blockLength = 0;
+    double rate = 44100.0;
+    {
+        const juce::ScopedLock lock (getCallbackLock());
+        if (wantMode == appliedOversamplingMode)
+            return;
+        if (hostBlockSize <= 0)
+        {
+            appliedOversamplingMode = wantMode; // the next prepareToPlay configures everything
+            return;
+        }
+        blockLength = std::max (static_cast<int> (hostBlockSize), static_cast<int> (lastBlockSize.load (std::memory_order_relaxed)));
+        rate = hostSampleRate;
+    }
+
+    // Fade out first, but only when audio seems to be running: a stopped host
+    // would never answer.
+    if (const auto lastBlock = lastBlockMs.load (std::memory_order_relaxed); lastBlock != 0)
+    {
+        const auto blockMs = static_cast<juce::uint32> (std::min (std::ceil (blockLength * 1000.0 / rate), 400.0));
+        const auto idleFor = juce::Time::getMillisecondCounter() - lastBlock;
+        if (idleFor < 2 * blockMs + 100)
+        {
+            switchState.store (1);
+            const auto start = juce::Time::getMillisecondCounter();
+            while (switchState.load() == 1 && juce::Time::getMillisecondCounter() - start < 2 * blockMs + 50)
+                juce::Thread::sleep (1);
+        }
+    }
+
+    {
+        const juce::ScopedLock lock (getCallbackLock());
+        appliedOversamplingMode = wantMode;
+        activePreset = characterFromParameter();
+        configureModels();
+        switchGain = 0.0f;
+        switchHold = dryDelaySamples;
+        switchState.store (0);
+    }
+    setLatencySamples (models[0].latencySamples);
+}

@@ -1,0 +1,202 @@
+#include "ProcessorHarness.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::MemoryBlock saveState (PluginProcessor& p)
+{
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+    return block;
+}
+
+std::unique_ptr<juce::XmlElement> xmlOf (const juce::MemoryBlock& block)
+{
+    return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+}
+
+juce::MemoryBlock blockFromXml (const juce::String& xmlText)
+{
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (xmlText), block);
+    return block;
+}
+
+float valueOf (ProcessorHarness& h, const char* id)
+{
+    return h.processor->getValueTreeState().getRawParameterValue (id)->load();
+}
+
+const char* const allIds[] { "inputGain", "outputGain", "crossover", "preset", "bypass", "oversampling" };
+
+// A block written by a newer build: one parameter this build does not know.
+juce::String newerState (const char* version)
+{
+    return juce::String ("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Parameters stateVersion=\"") + version
+         + "\" pluginVersion=\"2.0.0\">"
+           "<PARAM id=\"inputGain\" value=\"-6.0\"/><PARAM id=\"outputGain\" value=\"3.0\"/>"
+           "<PARAM id=\"crossover\" value=\"40.0\"/><PARAM id=\"preset\" value=\"2\"/>"
+           "<PARAM id=\"bypass\" value=\"0\"/><PARAM id=\"oversampling\" value=\"0\"/>"
+           "<PARAM id=\"warmth\" value=\"0.25\"/></Parameters>";
+}
+} // namespace
+
+TEST (StatePersistence, FreshSaveHasTheDocumentedBytes)
+{
+    ProcessorHarness h;
+    const auto block = saveState (*h.processor);
+    const auto* bytes = static_cast<const char*> (block.getData());
+    ASSERT_GE (block.getSize(), 9u);
+    EXPECT_EQ (juce::String (bytes, 4), "VC2!");
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4), (juce::uint32) (block.getSize() - 9));
+    EXPECT_EQ (bytes[block.getSize() - 1], 0);
+
+    const juce::String text (juce::CharPointer_UTF8 (bytes + 8));
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+    EXPECT_FALSE (text.containsChar ('\n'));
+
+    const auto xml = xmlOf (block);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "Parameters");
+    EXPECT_EQ (xml->getStringAttribute ("stateVersion"), "1");
+    EXPECT_EQ (xml->getStringAttribute ("pluginVersion"), "1.0.0");
+    EXPECT_FALSE (xml->hasAttribute ("writerStateVersion"));
+    EXPECT_EQ (xml->getNumChildElements(), 6);
+    for (auto* param : xml->getChildIterator())
+        EXPECT_EQ (param->getTagName(), "PARAM");
+}
+
+TEST (StatePersistence, RoundTripRestoresEveryParameterAndTheEditorWidth)
+{
+    ProcessorHarness h;
+    const float saved[] { -12.5f, 4.0f, 37.5f, 2.0f, 1.0f, 1.0f };
+    for (int i = 0; i < 6; ++i)
+        h.set (allIds[i], saved[i]);
+    h.processor->getValueTreeState().state.setProperty ("uiEditorWidth", 840, nullptr);
+    const auto block = saveState (*h.processor);
+
+    const float other[] { 3.0f, -20.0f, 0.0f, 0.0f, 0.0f, 0.0f };
+    for (int i = 0; i < 6; ++i)
+        h.set (allIds[i], other[i]);
+    h.processor->getValueTreeState().state.setProperty ("uiEditorWidth", 600, nullptr);
+
+    h.processor->setStateInformation (block.getData(), (int) block.getSize());
+    for (int i = 0; i < 6; ++i)
+        EXPECT_FLOAT_EQ (valueOf (h, allIds[i]), saved[i]) << allIds[i];
+    EXPECT_EQ ((int) h.processor->getValueTreeState().state.getProperty ("uiEditorWidth"), 840);
+}
+
+TEST (StatePersistence, NewerStateCarriesItsUnknownParametersThrough)
+{
+    ProcessorHarness h;
+    const auto block = blockFromXml (newerState ("2"));
+    h.processor->setStateInformation (block.getData(), (int) block.getSize());
+    EXPECT_FLOAT_EQ (valueOf (h, "inputGain"), -6.0f);
+    EXPECT_FLOAT_EQ (valueOf (h, "preset"), 2.0f);
+
+    const auto xml = xmlOf (saveState (*h.processor));
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("stateVersion"), "2");
+    EXPECT_EQ (xml->getStringAttribute ("writerStateVersion"), "1");
+    ASSERT_EQ (xml->getNumChildElements(), 7);
+    auto* carried = xml->getChildElement (6);
+    EXPECT_EQ (carried->getStringAttribute ("id"), "warmth");
+    EXPECT_EQ (carried->getStringAttribute ("value"), "0.25");
+}
+
+TEST (StatePersistence, OwnVersionDropsUnknownParametersAndCarriedOnes)
+{
+    ProcessorHarness h;
+    const auto newer = blockFromXml (newerState ("2"));
+    h.processor->setStateInformation (newer.getData(), (int) newer.getSize());
+    const auto own = blockFromXml (newerState ("1"));
+    h.processor->setStateInformation (own.getData(), (int) own.getSize());
+
+    const auto xml = xmlOf (saveState (*h.processor));
+    EXPECT_EQ (xml->getStringAttribute ("stateVersion"), "1");
+    EXPECT_FALSE (xml->hasAttribute ("writerStateVersion"));
+    EXPECT_EQ (xml->getNumChildElements(), 6);
+}
+
+TEST (StatePersistence, UnusableBlocksChangeNothing)
+{
+    ProcessorHarness h;
+    h.set ("inputGain", -3.0f);
+    const auto good = blockFromXml (newerState ("1"));
+
+    auto wrongMagic = good;
+    static_cast<char*> (wrongMagic.getData())[0] = 'X';
+    auto negativeLength = good;
+    const juce::int32 minusOne = -1;
+    negativeLength.copyFrom (&minusOne, 4, 4);
+    const auto otherRoot = blockFromXml ("<Preset><PARAM id=\"inputGain\" value=\"5\"/></Preset>");
+    juce::MemoryBlock brokenXml;
+    {
+        const juce::String junk ("<Parameters><PARAM id=");
+        juce::MemoryOutputStream out (brokenXml, false);
+        out.writeInt (0x21324356);
+        out.writeInt ((int) junk.getNumBytesAsUTF8());
+        out << junk;
+        out.writeByte (0);
+    }
+
+    const struct
+    {
+        const char* name;
+        const void* data;
+        int size;
+    } cases[] {
+        { "eight bytes", good.getData(), 8 },
+        { "null", nullptr, 0 },
+        { "wrong magic", wrongMagic.getData(), (int) wrongMagic.getSize() },
+        { "negative length", negativeLength.getData(), (int) negativeLength.getSize() },
+        { "other root", otherRoot.getData(), (int) otherRoot.getSize() },
+        { "broken xml", brokenXml.getData(), (int) brokenXml.getSize() },
+    };
+    for (const auto& c : cases)
+    {
+        h.processor->setStateInformation (c.data, c.size);
+        EXPECT_FLOAT_EQ (valueOf (h, "inputGain"), -3.0f) << c.name;
+    }
+}
+
+TEST (StatePersistence, AcceptsRootTagInAnyCaseAndTruncatedLengthField)
+{
+    ProcessorHarness h;
+    const auto lower = blockFromXml ("<parameters><PARAM id=\"outputGain\" value=\"-7\"/></parameters>");
+    h.processor->setStateInformation (lower.getData(), (int) lower.getSize());
+    EXPECT_FLOAT_EQ (valueOf (h, "outputGain"), -7.0f);
+
+    // A length field larger than the data: the bytes present are parsed.
+    auto overlong = blockFromXml ("<Parameters><PARAM id=\"outputGain\" value=\"5\"/></Parameters>");
+    const juce::int32 huge = 1 << 30;
+    overlong.copyFrom (&huge, 4, 4);
+    h.processor->setStateInformation (overlong.getData(), (int) overlong.getSize());
+    EXPECT_FLOAT_EQ (valueOf (h, "outputGain"), 5.0f);
+}
+
+TEST (StatePersistence, NonNumericValuesKeepTheCurrentParameter)
+{
+    ProcessorHarness h;
+    h.set ("inputGain", -3.0f);
+    h.set ("crossover", 20.0f);
+    const auto block = blockFromXml ("<Parameters stateVersion=\"1\"><PARAM id=\"inputGain\" value=\"nan\"/>"
+                                     "<PARAM id=\"crossover\" value=\"inf\"/><PARAM id=\"outputGain\" value=\"2\"/></Parameters>");
+    h.processor->setStateInformation (block.getData(), (int) block.getSize());
+    EXPECT_FLOAT_EQ (valueOf (h, "inputGain"), -3.0f);
+    EXPECT_FLOAT_EQ (valueOf (h, "crossover"), 20.0f);
+    EXPECT_FLOAT_EQ (valueOf (h, "outputGain"), 2.0f);
+}
+
+TEST (StatePersistence, ParametersMissingFromTheBlockKeepTheirValues)
+{
+    ProcessorHarness h;
+    h.set ("outputGain", 6.0f);
+    h.set ("preset", 2.0f);
+    const auto block = blockFromXml ("<Parameters stateVersion=\"1\"><PARAM id=\"inputGain\" value=\"-9\"/></Parameters>");
+    h.processor->setStateInformation (block.getData(), (int) block.getSize());
+    EXPECT_FLOAT_EQ (valueOf (h, "inputGain"), -9.0f);
+    EXPECT_FLOAT_EQ (valueOf (h, "outputGain"), 6.0f);
+    EXPECT_FLOAT_EQ (valueOf (h, "preset"), 2.0f);
+}

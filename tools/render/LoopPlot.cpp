@@ -1,0 +1,128 @@
+#include "LoopPlot.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <cmath>
+
+namespace
+{
+constexpr int width = 960, height = 720;
+const juce::Rectangle<float> plotArea { 100.0f, 60.0f, 820.0f, 580.0f };
+
+// A "nice" tick spacing giving about `count` ticks over `span`.
+double tickStep (double span, int count)
+{
+    const double raw = span / count;
+    const double magnitude = std::pow (10.0, std::floor (std::log10 (raw)));
+    for (const double m : { 1.0, 2.0, 5.0, 10.0 })
+        if (raw <= m * magnitude)
+            return m * magnitude;
+    return 10.0 * magnitude;
+}
+
+double symmetricLimit (double largest)
+{
+    if (! (largest > 0.0))
+        return 1.0;
+    const double step = tickStep (largest, 4);
+    return std::ceil (largest / step) * step;
+}
+} // namespace
+
+bool writeLoopPng (const std::vector<corvane::ScopePair>& loop, const juce::String& title, const juce::File& file,
+                   juce::String& error)
+{
+    double maxH = 0.0, maxB = 0.0;
+    for (const auto& p : loop)
+    {
+        if (std::isfinite (p.h) && std::isfinite (p.b))
+        {
+            maxH = std::max (maxH, (double) std::abs (p.h));
+            maxB = std::max (maxB, (double) std::abs (p.b));
+        }
+    }
+    const double limitH = symmetricLimit (maxH), limitB = symmetricLimit (maxB);
+    auto toX = [&] (double h) { return plotArea.getX() + (float) ((h / limitH + 1.0) * 0.5) * plotArea.getWidth(); };
+    auto toY = [&] (double b) { return plotArea.getBottom() - (float) ((b / limitB + 1.0) * 0.5) * plotArea.getHeight(); };
+
+    juce::Image image (juce::Image::RGB, width, height, true);
+    juce::Graphics g (image);
+    g.fillAll (juce::Colour (0xff121110));
+
+    const auto gridColour = juce::Colour (0xff3b3835);
+    const auto textColour = juce::Colour (0xffe6e0da);
+    g.setFont (juce::FontOptions (15.0f));
+
+    // Grid and tick labels on both axes.
+    const double stepH = tickStep (limitH, 4), stepB = tickStep (limitB, 4);
+    for (double h = -limitH; h <= limitH + stepH * 0.5; h += stepH)
+    {
+        const float x = toX (h);
+        g.setColour (gridColour);
+        g.drawVerticalLine ((int) x, plotArea.getY(), plotArea.getBottom());
+        g.setColour (textColour);
+        g.drawText (juce::String (h, std::abs (stepH) < 1.0 ? 2 : 0), juce::Rectangle<float> (x - 50, plotArea.getBottom() + 6, 100, 20),
+                    juce::Justification::centred);
+    }
+    for (double b = -limitB; b <= limitB + stepB * 0.5; b += stepB)
+    {
+        const float y = toY (b);
+        g.setColour (gridColour);
+        g.drawHorizontalLine ((int) y, plotArea.getX(), plotArea.getRight());
+        g.setColour (textColour);
+        g.drawText (juce::String (b, stepB < 0.01 ? 4 : (stepB < 0.1 ? 3 : 2)), juce::Rectangle<float> (4, y - 10, 90, 20),
+                    juce::Justification::centredRight);
+    }
+    g.setColour (juce::Colour (0xffaba6a0));
+    g.drawRect (plotArea, 1.5f);
+    g.drawLine (toX (0), plotArea.getY(), toX (0), plotArea.getBottom(), 1.0f);
+    g.drawLine (plotArea.getX(), toY (0), plotArea.getRight(), toY (0), 1.0f);
+
+    g.setColour (textColour);
+    g.drawText ("H (A/m)", juce::Rectangle<float> (plotArea.getX(), (float) height - 44, plotArea.getWidth(), 24),
+                juce::Justification::centred);
+    {
+        juce::Graphics::ScopedSaveState rotated (g);
+        g.addTransform (juce::AffineTransform::rotation (-juce::MathConstants<float>::halfPi, 24.0f, plotArea.getCentreY()));
+        g.drawText ("B (T)", juce::Rectangle<float> (24.0f - 60.0f, plotArea.getCentreY() - 12.0f, 120.0f, 24.0f),
+                    juce::Justification::centred);
+    }
+    g.setFont (juce::FontOptions (19.0f));
+    g.drawText (title, juce::Rectangle<float> (0, 14, (float) width, 30), juce::Justification::centred);
+
+    // The loop itself, point to point in time order.
+    juce::Path path;
+    bool started = false;
+    for (const auto& p : loop)
+    {
+        if (! std::isfinite (p.h) || ! std::isfinite (p.b))
+            continue;
+        const juce::Point<float> at { toX (p.h), toY (p.b) };
+        if (! started)
+            path.startNewSubPath (at);
+        else
+            path.lineTo (at);
+        started = true;
+    }
+    g.setColour (juce::Colour (0xffc7734b));
+    g.strokePath (path, juce::PathStrokeType (1.4f));
+    if (loop.empty())
+        g.drawText ("no B-H points were recorded", plotArea, juce::Justification::centred);
+
+    const juce::TemporaryFile temp (file, juce::TemporaryFile::useHiddenFile);
+    {
+        juce::FileOutputStream out (temp.getFile());
+        juce::PNGImageFormat png;
+        if (! out.openedOk() || ! png.writeImageToStream (image, out) || (out.flush(), out.getStatus().failed()))
+        {
+            error = "cannot write the loop picture " + file.getFullPathName() + ": check the folder exists and is writable";
+            return false;
+        }
+    }
+    if (! temp.overwriteTargetFileWithTemporary())
+    {
+        error = "cannot replace " + file.getFullPathName();
+        return false;
+    }
+    return true;
+}

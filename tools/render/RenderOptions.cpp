@@ -1,0 +1,195 @@
+#include "RenderOptions.h"
+
+#include <cmath>
+
+namespace
+{
+// Strict number parsing: the whole text must be a finite number.
+std::optional<double> parseNumber (const juce::String& text)
+{
+    const auto trimmed = text.trim();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    const auto utf8 = trimmed.toStdString();
+    char* end = nullptr;
+    const double value = std::strtod (utf8.c_str(), &end);
+    if (end == nullptr || *end != '\0' || ! std::isfinite (value))
+        return std::nullopt;
+    return value;
+}
+
+juce::String rangedFloat (const juce::String& flag, const juce::String& text, double lo, double hi, const char* unit,
+                          std::optional<float>& into)
+{
+    const auto value = parseNumber (text);
+    if (! value || *value < lo || *value > hi)
+        return flag + " expects a number from " + juce::String (lo) + " to " + juce::String (hi) + " " + unit
+             + ", got \"" + text + "\"";
+    into = static_cast<float> (*value);
+    return {};
+}
+} // namespace
+
+juce::String renderUsage()
+{
+    return "Usage: emberline-render [options] INPUT -o OUTPUT.wav\n"
+           "       emberline-render --demo -o OUTPUT.wav\n"
+           "\n"
+           "Runs audio through CorvaneModel Emberline exactly as a host would.\n"
+           "Reads WAV, AIFF or FLAC (mono or stereo); writes WAV at the input's sample rate.\n"
+           "\n"
+           "Parameters (unset ones keep their defaults, or the values of --state-in):\n"
+           "  --input-gain DB        Input Gain, -40 to 20 dB\n"
+           "  --output-gain DB       Output Gain, -40 to 20 dB\n"
+           "  --hysteresis PERCENT   Hysteresis, 0 to 100 %\n"
+           "  --character 1|2|3      Character: 1 Jensen, 2 Neve, 3 FINEMET\n"
+           "  --oversampling 4x|off  Oversampling (default 4x)\n"
+           "  --bypass on|off        Bypass\n"
+           "\n"
+           "Rendering:\n"
+           "  -o, --output FILE      the processed WAV file (required)\n"
+           "  --format 24|float      24-bit integer (default) or 32-bit float samples\n"
+           "  --block-size N         host block size, 1 to 8192 (default 512)\n"
+           "  --no-latency-compensation\n"
+           "                         keep the plug-in's latency in the output instead of removing it\n"
+           "  --state-in FILE        load a saved plug-in state before applying the parameters above\n"
+           "  --state-out FILE       save the plug-in state after rendering\n"
+           "  --loop-png FILE        draw the core's B-H loop during the render as a PNG\n"
+           "  --demo                 render a built-in 10 s programme instead of an input file\n"
+           "  --dry-output FILE      with --demo: where the dry programme goes (default: beside OUTPUT)\n"
+           "  -h, --help             this help\n";
+}
+
+ParsedOptions parseRenderOptions (const std::vector<juce::String>& args)
+{
+    ParsedOptions parsed;
+    auto& o = parsed.options;
+
+    for (size_t i = 0; i < args.size(); ++i)
+    {
+        const auto& arg = args[i];
+        auto value = [&] (juce::String& into) -> bool {
+            if (i + 1 >= args.size())
+            {
+                parsed.error = arg + " needs a value (see --help)";
+                return false;
+            }
+            into = args[++i];
+            return true;
+        };
+        juce::String v;
+
+        if (arg == "-h" || arg == "--help")
+            o.showHelp = true;
+        else if (arg == "--demo")
+            o.demo = true;
+        else if (arg == "--no-latency-compensation")
+            o.compensateLatency = false;
+        else if (arg == "-o" || arg == "--output")
+        {
+            if (! value (o.outputPath))
+                return parsed;
+        }
+        else if (arg == "--dry-output" || arg == "--loop-png" || arg == "--state-in" || arg == "--state-out")
+        {
+            auto& target = arg == "--dry-output" ? o.dryOutputPath
+                         : arg == "--loop-png"   ? o.loopPngPath
+                         : arg == "--state-in"   ? o.stateInPath
+                                                 : o.stateOutPath;
+            if (! value (target))
+                return parsed;
+        }
+        else if (arg == "--input-gain" || arg == "--output-gain" || arg == "--hysteresis")
+        {
+            if (! value (v))
+                return parsed;
+            parsed.error = arg == "--hysteresis" ? rangedFloat (arg, v, 0.0, 100.0, "%", o.hysteresisPercent)
+                                                 : rangedFloat (arg, v, -40.0, 20.0, "dB",
+                                                                arg == "--input-gain" ? o.inputGainDb : o.outputGainDb);
+            if (parsed.error.isNotEmpty())
+                return parsed;
+        }
+        else if (arg == "--character")
+        {
+            if (! value (v))
+                return parsed;
+            if (v != "1" && v != "2" && v != "3")
+            {
+                parsed.error = "--character expects 1, 2 or 3, got \"" + v + "\"";
+                return parsed;
+            }
+            o.character = v.getIntValue() - 1;
+        }
+        else if (arg == "--oversampling")
+        {
+            if (! value (v))
+                return parsed;
+            if (v.equalsIgnoreCase ("4x"))
+                o.oversampling = 0;
+            else if (v.equalsIgnoreCase ("off"))
+                o.oversampling = 1;
+            else
+            {
+                parsed.error = "--oversampling expects 4x or off, got \"" + v + "\"";
+                return parsed;
+            }
+        }
+        else if (arg == "--bypass")
+        {
+            if (! value (v))
+                return parsed;
+            if (v.equalsIgnoreCase ("on") || v.equalsIgnoreCase ("off"))
+                o.bypass = v.equalsIgnoreCase ("on");
+            else
+            {
+                parsed.error = "--bypass expects on or off, got \"" + v + "\"";
+                return parsed;
+            }
+        }
+        else if (arg == "--format")
+        {
+            if (! value (v))
+                return parsed;
+            if (v != "24" && v != "float")
+            {
+                parsed.error = "--format expects 24 or float, got \"" + v + "\"";
+                return parsed;
+            }
+            o.floatOutput = v == "float";
+        }
+        else if (arg == "--block-size")
+        {
+            if (! value (v))
+                return parsed;
+            const auto n = parseNumber (v);
+            if (! n || *n != std::floor (*n) || *n < 1 || *n > 8192)
+            {
+                parsed.error = "--block-size expects a whole number from 1 to 8192, got \"" + v + "\"";
+                return parsed;
+            }
+            o.blockSize = static_cast<int> (*n);
+        }
+        else if (arg.startsWith ("-") && arg.length() > 1)
+        {
+            parsed.error = "unknown option " + arg + " (see --help)";
+            return parsed;
+        }
+        else if (o.inputPath.isEmpty())
+            o.inputPath = arg;
+        else
+        {
+            parsed.error = "only one input file is accepted, got \"" + o.inputPath + "\" and \"" + arg + "\"";
+            return parsed;
+        }
+    }
+
+    if (o.showHelp)
+        return parsed;
+    if (o.demo && o.inputPath.isNotEmpty())
+        parsed.error = "--demo renders the built-in programme: give no input file with it";
+    else if (! o.demo && o.inputPath.isEmpty())
+        parsed.error = "no input file given (or use --demo); see --help";
+    else if (o.outputPath.isEmpty())
+        parsed.error = "no output file given: add -o OUTPUT.wav";
+    return parsed;
+}

@@ -1,0 +1,160 @@
+#include "RenderTool.h"
+
+#include "AudioFiles.h"
+#include "DemoProgramme.h"
+#include "LevelStats.h"
+#include "LoopPlot.h"
+#include "OfflineRenderer.h"
+#include "RenderOptions.h"
+#include "plugin/ParamIDs.h"
+#include "plugin/PluginProcessor.h"
+
+#include <iomanip>
+#include <ostream>
+
+namespace
+{
+void setParameter (PluginProcessor& p, const juce::String& id, float value)
+{
+    auto* parameter = p.getValueTreeState().getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+bool loadState (PluginProcessor& p, const juce::File& file, juce::String& error)
+{
+    juce::MemoryBlock block;
+    if (! file.loadFileAsData (block) || block.getSize() == 0)
+    {
+        error = "cannot read the state file " + file.getFullPathName();
+        return false;
+    }
+    // The processor ignores unusable blocks silently; the tool says so.
+    if (juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize()) == nullptr)
+    {
+        error = file.getFileName() + " is not a saved Emberline state (expected a block written by --state-out or a host)";
+        return false;
+    }
+    p.setStateInformation (block.getData(), (int) block.getSize());
+    return true;
+}
+
+bool saveState (PluginProcessor& p, const juce::File& file, juce::String& error)
+{
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+    const juce::TemporaryFile temp (file, juce::TemporaryFile::useHiddenFile);
+    if (! temp.getFile().replaceWithData (block.getData(), block.getSize()) || ! temp.overwriteTargetFileWithTemporary())
+    {
+        error = "cannot write the state file " + file.getFullPathName();
+        return false;
+    }
+    return true;
+}
+
+void applyOptions (PluginProcessor& p, const RenderOptions& o)
+{
+    using namespace corvane;
+    if (o.inputGainDb)
+        setParameter (p, ParamID::InputGain, *o.inputGainDb);
+    if (o.outputGainDb)
+        setParameter (p, ParamID::OutputGain, *o.outputGainDb);
+    if (o.hysteresisPercent)
+        setParameter (p, ParamID::Crossover, *o.hysteresisPercent);
+    if (o.character)
+        setParameter (p, ParamID::Preset, (float) *o.character);
+    if (o.oversampling)
+        setParameter (p, ParamID::Oversampling, (float) *o.oversampling);
+    if (o.bypass)
+        setParameter (p, ParamID::Bypass, *o.bypass ? 1.0f : 0.0f);
+}
+
+juce::String dbText (double db)
+{
+    return std::isfinite (db) ? juce::String (db, 1) + " dBFS" : juce::String ("-inf dBFS");
+}
+
+int fail (std::ostream& err, const juce::String& message)
+{
+    err << "emberline-render: " << message << "\n";
+    return 1;
+}
+} // namespace
+
+int runRenderTool (const std::vector<juce::String>& args, std::ostream& out, std::ostream& err, bool interactive)
+{
+    const auto parsed = parseRenderOptions (args);
+    if (parsed.options.showHelp)
+    {
+        out << renderUsage();
+        return 0;
+    }
+    if (parsed.error.isNotEmpty())
+    {
+        err << "emberline-render: " << parsed.error << "\n";
+        return 2;
+    }
+    const auto& o = parsed.options;
+
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+    const auto outputFile = cwd.getChildFile (o.outputPath);
+    juce::String error;
+
+    AudioClip input;
+    if (o.demo)
+    {
+        input = makeDemoProgramme();
+        const auto dryFile = o.dryOutputPath.isNotEmpty() ? cwd.getChildFile (o.dryOutputPath)
+                                                          : outputFile.getSiblingFile ("demo-dry.wav");
+        if (dryFile == outputFile)
+            return fail (err, "the dry and processed files must differ: choose another --dry-output");
+        if (! writeWavFile (dryFile, input, o.floatOutput, error))
+            return fail (err, error);
+        out << "dry programme: " << dryFile.getFullPathName() << "\n";
+    }
+    else
+    {
+        const auto inputFile = cwd.getChildFile (o.inputPath);
+        if (inputFile == outputFile)
+            return fail (err, "the output would overwrite the input: choose another output file");
+        if (! readAudioFile (inputFile, input, error))
+            return fail (err, error);
+    }
+
+    PluginProcessor processor;
+    if (o.stateInPath.isNotEmpty() && ! loadState (processor, cwd.getChildFile (o.stateInPath), error))
+        return fail (err, error);
+    applyOptions (processor, o);
+
+    const bool showProgress = interactive && input.samples.getNumSamples() > input.sampleRate * 20.0;
+    int lastPercent = -1;
+    const auto result = renderOffline (processor, input, o.blockSize, o.compensateLatency, [&] (double fraction) {
+        const int percent = static_cast<int> (fraction * 100.0);
+        if (showProgress && percent != lastPercent)
+        {
+            lastPercent = percent;
+            err << "\rrendering " << std::setw (3) << percent << " %" << std::flush;
+        }
+    });
+    if (showProgress)
+        err << "\n";
+
+    if (! writeWavFile (outputFile, result.output, o.floatOutput, error))
+        return fail (err, error);
+    if (o.loopPngPath.isNotEmpty())
+    {
+        const auto character = processor.getModel (0).config.name;
+        if (! writeLoopPng (result.loop, "B-H loop of the core: " + juce::String (character), cwd.getChildFile (o.loopPngPath), error))
+            return fail (err, error);
+    }
+    if (o.stateOutPath.isNotEmpty() && ! saveState (processor, cwd.getChildFile (o.stateOutPath), error))
+        return fail (err, error);
+
+    const auto in = measureLevels (input.samples);
+    const auto processed = measureLevels (result.output.samples);
+    const double audioSeconds = input.samples.getNumSamples() / input.sampleRate;
+    out << "rendered " << outputFile.getFullPathName() << ": in peak " << dbText (in.peakDb) << " rms " << dbText (in.rmsDb)
+        << ", out peak " << dbText (processed.peakDb) << " rms " << dbText (processed.rmsDb) << ", latency "
+        << result.latencySamples << " samples" << (o.compensateLatency ? " (compensated)" : "") << ", "
+        << juce::String (audioSeconds / std::max (result.seconds, 1e-9), 1) << "x real time\n";
+    return 0;
+}

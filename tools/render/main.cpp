@@ -1,0 +1,16 @@
+#include "RenderTool.h"
+
+#include <juce_events/juce_events.h>
+
+#include <iostream>
+#include <unistd.h>
+
+int main (int argc, char** argv)
+{
+    // The processor's parameter machinery expects JUCE's message manager.
+    const juce::ScopedJuceInitialiser_GUI juce;
+    std::vector<juce::String> args;
+    for (int i = 1; i < argc; ++i)
+        args.emplace_back (juce::CharPointer_UTF8 (argv[i]));
+    return runRenderTool (args, std::cout, std::cerr, isatty (STDERR_FILENO) != 0);
+}
