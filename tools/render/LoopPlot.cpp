@@ -20,6 +20,12 @@ double tickStep (double span, int count)
     return 10.0 * magnitude;
 }
 
+// Tick values accumulate rounding; show the one at the origin as a clean 0.
+double cleanTick (double value, double step)
+{
+    return std::abs (value) < step * 1e-6 ? 0.0 : value;
+}
+
 double symmetricLimit (double largest)
 {
     if (! (largest > 0.0))
@@ -61,7 +67,7 @@ bool writeLoopPng (const std::vector<corvane::ScopePair>& loop, const juce::Stri
         g.setColour (gridColour);
         g.drawVerticalLine ((int) x, plotArea.getY(), plotArea.getBottom());
         g.setColour (textColour);
-        g.drawText (juce::String (h, std::abs (stepH) < 1.0 ? 2 : 0), juce::Rectangle<float> (x - 50, plotArea.getBottom() + 6, 100, 20),
+        g.drawText (juce::String (cleanTick (h, stepH), stepH < 1.0 ? 2 : 0), juce::Rectangle<float> (x - 50, plotArea.getBottom() + 6, 100, 20),
                     juce::Justification::centred);
     }
     for (double b = -limitB; b <= limitB + stepB * 0.5; b += stepB)
@@ -70,7 +76,7 @@ bool writeLoopPng (const std::vector<corvane::ScopePair>& loop, const juce::Stri
         g.setColour (gridColour);
         g.drawHorizontalLine ((int) y, plotArea.getX(), plotArea.getRight());
         g.setColour (textColour);
-        g.drawText (juce::String (b, stepB < 0.01 ? 4 : (stepB < 0.1 ? 3 : 2)), juce::Rectangle<float> (4, y - 10, 90, 20),
+        g.drawText (juce::String (cleanTick (b, stepB), stepB < 0.01 ? 4 : (stepB < 0.1 ? 3 : 2)), juce::Rectangle<float> (4, y - 10, 90, 20),
                     juce::Justification::centredRight);
     }
     g.setColour (juce::Colour (0xffaba6a0));

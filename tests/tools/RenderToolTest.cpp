@@ -1,0 +1,167 @@
+#include "AudioFiles.h"
+#include "RenderTool.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace
+{
+struct RenderToolTest : testing::Test
+{
+    juce::TemporaryFile folderName;
+    juce::File folder = folderName.getFile();
+    std::ostringstream out, err;
+
+    void SetUp() override { ASSERT_TRUE (folder.createDirectory()); }
+    void TearDown() override { folder.deleteRecursively(); }
+
+    int run (std::vector<juce::String> args)
+    {
+        for (auto& a : args)
+            a = a.replace ("{dir}", folder.getFullPathName());
+        out.str ({});
+        err.str ({});
+        return runRenderTool (args, out, err, false);
+    }
+
+    juce::File writeInput (const juce::String& name, int channels, int length = 24000, double rate = 48000.0)
+    {
+        AudioClip clip;
+        clip.sampleRate = rate;
+        clip.samples.setSize (channels, length);
+        for (int ch = 0; ch < channels; ++ch)
+            for (int i = 0; i < length; ++i)
+                clip.samples.setSample (ch, i, 0.3f * std::sin (0.01f * (float) i * (float) (ch + 1)));
+        const auto file = folder.getChildFile (name);
+        juce::String error;
+        EXPECT_TRUE (writeWavFile (file, clip, true, error)) << error;
+        return file;
+    }
+
+    AudioClip read (const juce::String& name)
+    {
+        AudioClip clip;
+        juce::String error;
+        EXPECT_TRUE (readAudioFile (folder.getChildFile (name), clip, error)) << error;
+        return clip;
+    }
+};
+} // namespace
+
+TEST_F (RenderToolTest, BypassedRenderIsTheInputSampleForSampleInBothModes)
+{
+    writeInput ("in.wav", 2);
+    for (const char* mode : { "4x", "off" })
+    {
+        ASSERT_EQ (run ({ "{dir}/in.wav", "-o", "{dir}/out.wav", "--bypass", "on", "--oversampling", mode, "--format", "float" }), 0)
+            << err.str();
+        const auto in = read ("in.wav");
+        const auto rendered = read ("out.wav");
+        ASSERT_EQ (rendered.samples.getNumSamples(), in.samples.getNumSamples()) << mode;
+        EXPECT_EQ (rendered.sampleRate, 48000.0);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < in.samples.getNumSamples(); ++i)
+                ASSERT_EQ (rendered.samples.getSample (ch, i), in.samples.getSample (ch, i)) << mode << " " << i;
+        EXPECT_NE (out.str().find ("latency"), std::string::npos);
+    }
+}
+
+TEST_F (RenderToolTest, WithoutCompensationTheLatencyAndTailStayInTheOutput)
+{
+    writeInput ("in.wav", 1, 1000);
+    ASSERT_EQ (run ({ "{dir}/in.wav", "-o", "{dir}/out.wav", "--bypass", "on", "--no-latency-compensation", "--format", "float" }), 0);
+    const auto in = read ("in.wav");
+    const auto rendered = read ("out.wav");
+    ASSERT_EQ (rendered.samples.getNumSamples(), 1000 + 39);
+    EXPECT_EQ (rendered.samples.getSample (0, 39 + 999), in.samples.getSample (0, 999)); // the last sample is not lost
+    EXPECT_EQ (rendered.samples.getSample (0, 20), 0.0f);
+}
+
+TEST_F (RenderToolTest, ProcessesAndWritesStateAndLoopPicture)
+{
+    writeInput ("in.wav", 2);
+    ASSERT_EQ (run ({ "{dir}/in.wav", "-o", "{dir}/out.wav", "--input-gain", "12", "--character", "2", "--hysteresis", "50",
+                      "--state-out", "{dir}/state.bin", "--loop-png", "{dir}/loop.png" }),
+               0)
+        << err.str();
+    const auto rendered = read ("out.wav");
+    EXPECT_GT (rendered.samples.getMagnitude (0, rendered.samples.getNumSamples()), 0.01f);
+
+    const auto picture = juce::ImageFileFormat::loadFrom (folder.getChildFile ("loop.png"));
+    EXPECT_TRUE (picture.isValid());
+
+    // The saved state brings the same settings back.
+    ASSERT_EQ (run ({ "{dir}/in.wav", "-o", "{dir}/again.wav", "--state-in", "{dir}/state.bin" }), 0) << err.str();
+    const auto again = read ("again.wav");
+    for (int i = 0; i < rendered.samples.getNumSamples(); i += 97)
+        ASSERT_EQ (again.samples.getSample (0, i), rendered.samples.getSample (0, i)) << i;
+}
+
+TEST_F (RenderToolTest, DemoWritesDryAndProcessedFiles)
+{
+    ASSERT_EQ (run ({ "--demo", "-o", "{dir}/demo.wav" }), 0) << err.str();
+    const auto dry = read ("demo-dry.wav");
+    const auto processed = read ("demo.wav");
+    EXPECT_GE (dry.samples.getNumSamples(), 9 * 48000);
+    EXPECT_EQ (processed.samples.getNumSamples(), dry.samples.getNumSamples());
+    EXPECT_EQ (processed.samples.getNumChannels(), 2);
+}
+
+TEST_F (RenderToolTest, FailuresExplainThemselvesAndLeaveNoOutput)
+{
+    writeInput ("in.wav", 2);
+    writeInput ("surround.wav", 3);
+    folder.getChildFile ("notes.txt").replaceWithText ("not audio");
+    const auto locked = folder.getChildFile ("locked");
+    ASSERT_TRUE (locked.createDirectory());
+    locked.setReadOnly (true);
+    const bool canLock = ! locked.getChildFile ("probe").create().wasOk(); // root ignores permissions
+    const auto taken = folder.getChildFile ("taken"); // a non-empty folder where the output should go
+    ASSERT_TRUE (taken.getChildFile ("keep.txt").create().wasOk());
+
+    const struct
+    {
+        std::vector<juce::String> args;
+        int exitCode;
+        const char* message;
+    } cases[] {
+        { { "{dir}/missing.wav", "-o", "{dir}/out.wav" }, 1, "not found" },
+        { { "{dir}/notes.txt", "-o", "{dir}/out.wav" }, 1, "not a WAV, AIFF or FLAC" },
+        { { "{dir}/surround.wav", "-o", "{dir}/out.wav" }, 1, "only mono and stereo" },
+        { { "{dir}/in.wav", "-o", "{dir}/in.wav" }, 1, "overwrite the input" },
+        { { "{dir}/in.wav", "-o", "{dir}/nowhere/out.wav" }, 1, "does not exist" },
+        { { "{dir}/in.wav", "-o", "{dir}/taken" }, 1, "cannot replace" },
+        { { "{dir}/in.wav", "-o", "{dir}/out.wav", "--input-gain", "30" }, 2, "-40 to 20" },
+        { { "{dir}/in.wav", "-o", "{dir}/out.wav", "--hysteresis", "nan" }, 2, "0 to 100" },
+        { { "{dir}/in.wav", "-o", "{dir}/out.wav", "--character", "4" }, 2, "1, 2 or 3" },
+        { { "{dir}/in.wav", "-o", "{dir}/out.wav", "--oversampling", "8x" }, 2, "4x or off" },
+        { { "{dir}/in.wav", "-o", "{dir}/out.wav", "--block-size", "0" }, 2, "1 to 8192" },
+        { { "{dir}/in.wav", "-o", "{dir}/out.wav", "--volume", "3" }, 2, "unknown option" },
+        { { "{dir}/in.wav" }, 2, "no output file" },
+        { { "{dir}/in.wav", "-o", "{dir}/out.wav", "--state-in", "{dir}/notes.txt" }, 1, "not a saved Emberline state" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.message);
+        EXPECT_EQ (run (c.args), c.exitCode);
+        EXPECT_NE (err.str().find (c.message), std::string::npos) << err.str();
+        EXPECT_FALSE (folder.getChildFile ("out.wav").exists());
+    }
+
+    if (canLock)
+    {
+        EXPECT_EQ (run ({ "{dir}/in.wav", "-o", "{dir}/locked/out.wav" }), 1);
+        EXPECT_NE (err.str().find ("permissions"), std::string::npos) << err.str();
+    }
+    locked.setReadOnly (false);
+}
+
+TEST_F (RenderToolTest, HelpDescribesEveryParameter)
+{
+    EXPECT_EQ (run ({ "--help" }), 0);
+    for (const char* flag : { "--input-gain", "--output-gain", "--hysteresis", "--character", "--oversampling", "--bypass", "--demo", "--loop-png" })
+        EXPECT_NE (out.str().find (flag), std::string::npos) << flag;
+}
