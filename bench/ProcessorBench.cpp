@@ -1,0 +1,59 @@
+// Real-time factor of the whole processor, as a host drives it: stereo
+// blocks through processBlock with the callback lock held.
+#include "plugin/ParamIDs.h"
+#include "plugin/PluginProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace
+{
+void processorRealTimeFactor (benchmark::State& state)
+{
+    static const juce::ScopedJuceInitialiser_GUI juce;
+    const double rate = static_cast<double> (state.range (0));
+    const int oversampling = static_cast<int> (state.range (1));
+    const int block = static_cast<int> (state.range (2));
+
+    PluginProcessor processor;
+    auto* param = processor.getValueTreeState().getParameter (corvane::ParamID::Oversampling);
+    param->setValueNotifyingHost (param->convertTo0to1 (static_cast<float> (oversampling)));
+    processor.prepareToPlay (rate, block);
+
+    // One second of programme-like material: low sines and noise at about -12 dBFS.
+    const int length = static_cast<int> (rate);
+    juce::AudioBuffer<float> programme (2, length);
+    juce::Random random (3);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < length; ++i)
+        {
+            const double t = i / rate;
+            programme.setSample (ch, i, static_cast<float> (0.15 * std::sin (2 * M_PI * 55.0 * t) + 0.08 * std::sin (2 * M_PI * 220.0 * t + ch)
+                                                            + 0.03 * (random.nextDouble() - 0.5)));
+        }
+
+    juce::AudioBuffer<float> buffer (2, block);
+    juce::MidiBuffer midi;
+    int position = 0;
+    for (auto _ : state)
+    {
+        if (position + block > length)
+            position = 0;
+        for (int ch = 0; ch < 2; ++ch)
+            buffer.copyFrom (ch, 0, programme, ch, position, block);
+        position += block;
+        const juce::ScopedLock lock (processor.getCallbackLock());
+        processor.processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+    // Seconds of stereo audio processed per second of CPU time.
+    state.counters["realtime_x"] = benchmark::Counter (static_cast<double> (state.iterations()) * block / rate, benchmark::Counter::kIsRate);
+    state.SetLabel (juce::String (rate / 1000.0, 1).toStdString() + " kHz " + (oversampling == 0 ? "4x" : "Off") + " block "
+                    + std::to_string (block));
+}
+} // namespace
+
+BENCHMARK (processorRealTimeFactor)
+    ->ArgsProduct ({ { 44100, 48000, 96000 }, { 0, 1 }, { 64, 512 } })
+    ->Unit (benchmark::kMicrosecond);
