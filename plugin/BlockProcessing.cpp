@@ -56,8 +56,10 @@ void PluginProcessor::processSlice (juce::AudioBuffer<float>& buffer, int pos, i
 
     captureDry (buffer, pos, n);
 
-    bypassMix.rampTo ((hostBypassed || bypassParameterOn()) ? 1.0f : 0.0f);
-    const bool mixNeeded = (hostBypassed || bypassParameterOn()) || bypassMix.isRamping();
+    const bool bypassed = hostBypassed || bypassParameterOn();
+    if (const float target = bypassed ? 1.0f : 0.0f; target != bypassMix.target)
+        bypassMix.setTarget (target, bypassMix.rampLength <= 0); // no ramp length: jump
+    const bool mixNeeded = bypassed || bypassMix.countdown > 0;
 
     const int wanted = characterFromParameter();
     int switchAt = -1;
@@ -232,7 +234,7 @@ void PluginProcessor::followPowerAndMixTransition (juce::AudioBuffer<float>& buf
 void PluginProcessor::mixBypass (juce::AudioBuffer<float>& buffer, int pos, int n)
 {
     for (int i = 0; i < n; ++i)
-        bypassMixCurve[(size_t) i] = bypassMix.next();
+        bypassMixCurve[(size_t) i] = bypassMix.advance();
 
     const int numDry = std::min (buffer.getNumChannels(), 2);
     for (int ch = 0; ch < numDry; ++ch)

@@ -71,7 +71,7 @@ void PluginProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
         configureModels();
 
         bypassMix.rampLength = static_cast<int32_t> (std::floor (0.015 * hostSampleRate));
-        bypassMix.snapTo (bypassParameterOn() ? 1.0f : 0.0f);
+        bypassMix.setTarget (bypassParameterOn() ? 1.0f : 0.0f, true);
 
         dryBuffer.setSize (2, hostBlockSize);
         bypassMixCurve.assign (static_cast<size_t> (hostBlockSize), 0.0f);

@@ -5,7 +5,6 @@
 #include "dsp/TransformerConfig.h"
 #include "dsp/TransformerModel.h"
 #include "feedback/FeedbackSender.h"
-#include "plugin/LinearSmoother.h"
 
 #include <array>
 #include <atomic>
@@ -106,7 +105,7 @@ private:
     int32_t appliedOversamplingMode = 0;
 
     // Bypass: 0 fully processed, 1 fully (delayed) dry.
-    LinearSmoother bypassMix;
+    corvane::LinearRamp bypassMix { 0.0f };
     juce::AudioBuffer<float> dryBuffer;
     std::vector<float> bypassMixCurve;
 

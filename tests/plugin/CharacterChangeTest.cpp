@@ -4,12 +4,21 @@
 
 namespace
 {
-// Steps the processor one sample at a time and reports the transition.
+// A processor at 48 kHz, Off, stepped one sample at a time so each step
+// shows the transition's state.
 struct SampleStepper
 {
-    ProcessorHarness& h;
+    ProcessorHarness h;
     std::vector<float> x = testSignal (48000, 48000.0);
     size_t position = 0;
+
+    explicit SampleStepper (int warmUpSamples)
+    {
+        h.set ("oversampling", 1.0f);
+        h.prepare (48000.0, 64);
+        for (int i = 0; i < warmUpSamples; ++i)
+            step();
+    }
 
     PluginProcessor::CharacterTransition step()
     {
@@ -25,12 +34,8 @@ struct SampleStepper
 
 TEST (CharacterChange, FadesToDryHoldsAndFadesBackAt48k)
 {
-    ProcessorHarness h;
-    h.set ("oversampling", 1.0f);
-    h.prepare (48000.0, 64);
-    SampleStepper stepper { h };
-    for (int i = 0; i < 4800; ++i)
-        stepper.step();
+    SampleStepper stepper (4800);
+    auto& h = stepper.h;
 
     h.set ("preset", 1.0f);
     int rise = 0;
@@ -60,12 +65,8 @@ TEST (CharacterChange, FadesToDryHoldsAndFadesBackAt48k)
 
 TEST (CharacterChange, TurningBackBeforeTheSwitchNeverSwitches)
 {
-    ProcessorHarness h;
-    h.set ("oversampling", 1.0f);
-    h.prepare (48000.0, 64);
-    SampleStepper stepper { h };
-    for (int i = 0; i < 2000; ++i)
-        stepper.step();
+    SampleStepper stepper (2000);
+    auto& h = stepper.h;
 
     h.set ("preset", 2.0f);
     for (int i = 0; i < 300; ++i)
