@@ -40,7 +40,7 @@ box { <-400, -400, 6.01>, <400, 300 - 556, 400> material { M_Chassis } }
 
 // Screws: two in the header, six around the control panel.
 #declare ScrewAt = array[8][2] {
-  {14, 29.3}, {586, 29.3}, {14, 74}, {586, 72}, {14, 246}, {586, 246}, {14, 586}, {586, 586} }
+  {14, 29.3}, {586, 29.3}, {14, 68}, {586, 68}, {14, 246}, {586, 246}, {14, 586}, {586, 586} }
 #for (I, 0, 7)
   object { Screw(5.6, I * 37) translate D2P(ScrewAt[I][0], ScrewAt[I][1]) }
 #end

@@ -9,8 +9,8 @@
 #
 # With no arguments everything is rendered; with some, only those parts are
 # rendered again and the rest is taken from the previous run's raw frames in
-# out/art-render/. Takes about 20 minutes of CPU on two cores (the knob's 129
-# frames are most of it); POV-Ray runs at low priority.
+# out/art-render/. Takes about 12 minutes on two shared cores (faceplate about
+# 4-6 minutes, the knob's 129 frames about 7); POV-Ray runs at low priority.
 set -euo pipefail
 
 ART="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
