@@ -1,0 +1,155 @@
+#include "feedback/FeedbackSender.h"
+
+#include "feedback/FeedbackEndpoint.h"
+#include "feedback/Outbox.h"
+
+namespace beta
+{
+namespace
+{
+constexpr int connectionTimeoutMs = 8000;
+constexpr int redirectsToFollow = 5;
+constexpr int stopTimeoutMs = 12000;
+
+bool isSuccess (int status)
+{
+    return status >= 200 && status <= 299;
+}
+
+bool holdsJsonObject (const juce::MemoryBlock& content)
+{
+    return content.getSize() > 0
+           && juce::JSON::parse (content.toString()).getDynamicObject() != nullptr;
+}
+
+void discardResponse (juce::WebInputStream& stream, const std::function<bool()>& shouldAbort)
+{
+    char buffer[4096];
+
+    while (! shouldAbort() && ! stream.isExhausted())
+        if (stream.read (buffer, sizeof (buffer)) <= 0)
+            break;
+}
+} // namespace
+
+FeedbackSender::FeedbackSender()
+    : juce::Thread ("Ashgrove beta feedback")
+{
+}
+
+FeedbackSender::~FeedbackSender()
+{
+    signalThreadShouldExit();
+    wake.signal();
+
+    {
+        // A request registered after this point sees the exit flag and is
+        // never started.
+        const juce::ScopedLock sl (requestLock);
+
+        if (activeRequest != nullptr)
+            activeRequest->cancel();
+    }
+
+    stopThread (stopTimeoutMs);
+}
+
+void FeedbackSender::kick (const juce::File& newFolder, const juce::String& newUrl)
+{
+    if (! endpointAllowed (newUrl) || outboxFiles (newFolder).isEmpty())
+        return;
+
+    {
+        const juce::ScopedLock sl (lock);
+        folder = newFolder;
+        url = newUrl;
+    }
+
+    if (! isThreadRunning())
+        startThread (juce::Thread::Priority::background);
+
+    wake.signal();
+}
+
+void FeedbackSender::run()
+{
+    while (! threadShouldExit())
+    {
+        juce::File passFolder;
+        juce::String passUrl;
+
+        {
+            const juce::ScopedLock sl (lock);
+            passFolder = folder;
+            passUrl = url;
+        }
+
+        if (passUrl.isNotEmpty())
+            postOutbox (passFolder, passUrl, [this] { return threadShouldExit(); });
+
+        wake.wait();
+    }
+}
+
+void FeedbackSender::postOutbox (const juce::File& passFolder,
+                                 const juce::String& passUrl,
+                                 std::function<bool()> shouldAbort)
+{
+    if (! endpointAllowed (passUrl))
+        return;
+
+    for (const auto& file : outboxFiles (passFolder))
+    {
+        if (shouldAbort())
+            return;
+
+        // The body goes out byte for byte as stored.
+        juce::MemoryBlock content;
+        file.loadFileAsData (content);
+
+        if (! holdsJsonObject (content))
+        {
+            file.deleteFile();
+            continue;
+        }
+
+        if (! post (passUrl, content, shouldAbort))
+            return;
+
+        file.deleteFile();
+    }
+}
+
+bool FeedbackSender::post (const juce::String& passUrl,
+                           const juce::MemoryBlock& body,
+                           const std::function<bool()>& shouldAbort)
+{
+    // The same request URL::createInputStream would make, but with the
+    // stream at hand so that destruction can cancel it.
+    juce::WebInputStream stream (juce::URL (passUrl).withPOSTData (body), true);
+    stream.withExtraHeaders ("Content-Type: application/json");
+    stream.withConnectionTimeout (connectionTimeoutMs);
+    stream.withCustomRequestCommand ("POST");
+    stream.withNumRedirectsToFollow (redirectsToFollow);
+
+    {
+        const juce::ScopedLock sl (requestLock);
+
+        if (shouldAbort())
+            return false;
+
+        activeRequest = &stream;
+    }
+
+    const juce::ScopeGuard unregister { [this]
+    {
+        const juce::ScopedLock sl (requestLock);
+        activeRequest = nullptr;
+    } };
+
+    if (stream.connect (nullptr) && ! stream.isError())
+        discardResponse (stream, shouldAbort);
+
+    return isSuccess (stream.getStatusCode());
+}
+} // namespace beta

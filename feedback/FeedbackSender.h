@@ -1,0 +1,50 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+
+namespace beta
+{
+// Posts the outbox's queued feedback messages from one background thread per
+// process (shared through juce::SharedResourcePointer). It sleeps until
+// kicked, then walks the outbox once, deleting what the server accepted.
+class FeedbackSender : private juce::Thread
+{
+public:
+    FeedbackSender();
+
+    // Stops the thread. A request in progress is cancelled, so this returns
+    // within about a second instead of waiting for the request's time-out.
+    ~FeedbackSender() override;
+
+    // Hands over the folder and endpoint and wakes the thread, starting it on
+    // the first kick that finds something to send. Returns at once. Does
+    // nothing for an empty outbox or an endpoint that endpointAllowed refuses.
+    void kick (const juce::File& folder, const juce::String& url);
+
+    // One pass over the outbox: posts each file in order, deletes it on a 2xx
+    // answer, deletes unreadable and non-object files unsent, and ends the
+    // pass at the first failure, keeping that file and all later ones.
+    // Does nothing for an endpoint that endpointAllowed refuses.
+    void postOutbox (const juce::File& folder, const juce::String& url, std::function<bool()> shouldAbort);
+
+    using juce::Thread::getThreadName;
+    using juce::Thread::isThreadRunning;
+
+private:
+    void run() override;
+    bool post (const juce::String& url, const juce::MemoryBlock& body, const std::function<bool()>& shouldAbort);
+
+    juce::CriticalSection lock; // guards folder and url
+    juce::File folder;
+    juce::String url;
+    juce::WaitableEvent wake;
+
+    // The request in flight, so that destruction can cancel it.
+    juce::CriticalSection requestLock;
+    juce::WebInputStream* activeRequest = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FeedbackSender)
+};
+} // namespace beta

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "feedback/FeedbackState.h"
+#include "feedback/InstallationFacts.h"
+
+#include <juce_core/juce_core.h>
+
+namespace beta
+{
+// The queued messages: the "*.json" files directly in folder/"outbox", in
+// JUCE's File order. A missing outbox gives an empty list.
+juce::Array<juce::File> outboxFiles (const juce::File& folder);
+
+// Queues one feedback message as folder/"outbox"/(id).json: the text trimmed
+// and cut to 4000 characters, stamped with nowMs, the state's identity and
+// first-run time, and the installation facts. The file appears complete in
+// one step, so the sender never sees it half-written. Writes nothing and
+// returns false for a text that feedbackTextOk refuses or when the file
+// cannot be written.
+bool queueMessage (const juce::File& folder,
+                   const FeedbackState& state,
+                   const juce::String& stageName,
+                   const juce::String& text,
+                   juce::int64 nowMs,
+                   const InstallationFacts& facts);
+} // namespace beta

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+namespace testsupport
+{
+// A fresh, empty folder under the system's temporary directory, removed with
+// everything in it when the object goes.
+class TemporaryFolder
+{
+public:
+    TemporaryFolder()
+        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                      .getNonexistentChildFile ("emberline-feedback-test", {}, false))
+    {
+        folder.createDirectory();
+    }
+
+    ~TemporaryFolder() { folder.deleteRecursively(); }
+
+    TemporaryFolder (const TemporaryFolder&) = delete;
+    TemporaryFolder& operator= (const TemporaryFolder&) = delete;
+
+    const juce::File& get() const noexcept { return folder; }
+
+private:
+    juce::File folder;
+};
+
+// Polls condition until it holds or a generous bound passes; returns whether
+// it held. For waiting on another thread, not for measuring time.
+inline bool eventually (const std::function<bool()>& condition,
+                        std::chrono::seconds bound = std::chrono::seconds (30))
+{
+    const auto giveUpAt = std::chrono::steady_clock::now() + bound;
+
+    while (! condition())
+    {
+        if (std::chrono::steady_clock::now() > giveUpAt)
+            return false;
+
+        juce::Thread::sleep (5);
+    }
+
+    return true;
+}
+
+// Writes the bytes unchanged (an empty file too), replacing any file there.
+inline bool writeFile (const juce::File& file, const std::string& bytes)
+{
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    return out.openedOk() && out.write (bytes.data(), bytes.size());
+}
+
+inline std::string bytesOf (const juce::File& file)
+{
+    juce::MemoryBlock data;
+    file.loadFileAsData (data);
+    return { static_cast<const char*> (data.getData()), data.getSize() };
+}
+} // namespace testsupport
