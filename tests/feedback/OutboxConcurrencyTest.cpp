@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <memory>
+#include <set>
 #include <thread>
 
 namespace
@@ -37,20 +39,65 @@ std::vector<int> mostlyAccepting()
     return statuses;
 }
 
+const beta::FeedbackState state { "0f8fad5b-d9cb-469f-a165-70867728950e", 1'716'000'000'000, false };
+const beta::InstallationFacts facts { "CorvaneModel Emberline", "1.0.0", "VST3", "Unknown", "Linux" };
+
+bool queue (const juce::File& folder, int index)
+{
+    return beta::queueMessage (folder, state, "day7", "concurrent message " + juce::String (index), 1'717'000'000'000, facts);
+}
+
+// Lists the outbox as fast as it can while messages are queued: every file it
+// lists must already be a complete message under its final name.
+TEST (OutboxConcurrency, AQueuedFileIsNeverListedIncomplete)
+{
+    const TemporaryFolder temp;
+    std::atomic<bool> writing { true };
+    std::set<juce::String> complete;
+    juce::StringArray incomplete;
+
+    std::thread reader ([&]
+    {
+        while (writing)
+        {
+            for (const auto& file : beta::outboxFiles (temp.get()))
+            {
+                if (complete.count (file.getFileName()) > 0)
+                    continue;
+
+                const auto parsed = juce::JSON::parse (file.loadFileAsString());
+
+                if (parsed.getProperty ("id", {}).toString() + ".json" == file.getFileName())
+                    complete.insert (file.getFileName());
+                else
+                    incomplete.add (file.getFileName());
+            }
+        }
+    });
+
+    for (int i = 0; i < messageCount; ++i)
+        EXPECT_TRUE (queue (temp.get(), i));
+
+    writing = false;
+    reader.join();
+
+    EXPECT_FALSE (complete.empty());
+    EXPECT_TRUE (incomplete.isEmpty()) << incomplete.joinIntoString (" ");
+    EXPECT_EQ (beta::outboxFiles (temp.get()).size(), messageCount);
+}
+
 TEST (OutboxConcurrency, EveryMessageQueuedWhileSendingArrivesOnceOrStaysQueued)
 {
     const TemporaryFolder temp;
     const LoopbackHttpServer server (mostlyAccepting(), 201);
     const auto endpoint = juce::String (server.endpoint());
-    const beta::FeedbackState state { "0f8fad5b-d9cb-469f-a165-70867728950e", 1'716'000'000'000, false };
-    const beta::InstallationFacts facts { "CorvaneModel Emberline", "1.0.0", "VST3", "Unknown", "Linux" };
     auto sender = std::make_unique<beta::FeedbackSender>();
 
     std::thread writer ([&]
     {
         for (int i = 0; i < messageCount; ++i)
         {
-            EXPECT_TRUE (beta::queueMessage (temp.get(), state, "day7", "concurrent message " + juce::String (i), 1'717'000'000'000, facts));
+            EXPECT_TRUE (queue (temp.get(), i));
             sender->kick (temp.get(), endpoint);
         }
     });
