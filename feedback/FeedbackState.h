@@ -7,9 +7,9 @@ namespace beta
 // What the plug-in remembers about this installation's beta feedback.
 struct FeedbackState
 {
-    juce::String installId;   // dashed version-4 UUID, empty until the first run
+    juce::String installId;     // dashed version-4 UUID, empty until the first run
     juce::int64 firstRunMs = 0; // ms since 1970 of the first editor opening; <= 0: unknown
-    bool day7Done = false;    // a one-week feedback text was accepted for sending
+    bool day7Done = false;      // a one-week feedback text was accepted for sending
 };
 
 // The per-user feedback folder; not created here.
