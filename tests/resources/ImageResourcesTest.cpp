@@ -114,7 +114,7 @@ TEST (FilmStrips, HoldTheirFramesExactly)
     }
 }
 
-TEST (FilmStrips, KnobPointerSweepsFromLowerLeftThroughTopToLowerRight)
+TEST (FilmStrips, KnobPointerTurnsEvenlyFromLowerLeftThroughTopToLowerRight)
 {
     // The white pointer dot is the brightest thing on the knob's top face
     // (the rim's highlights lie further out): find it in a frame and check
@@ -141,8 +141,8 @@ TEST (FilmStrips, KnobPointerSweepsFromLowerLeftThroughTopToLowerRight)
         return std::atan2 (dx, -dy) * 180.0 / juce::MathConstants<double>::pi; // clockwise from twelve o'clock
     };
 
-    const struct { int frame; double degrees; } expected[] = { { 0, -144.0 }, { 32, -72.0 }, { 64, 0.0 }, { 96, 72.0 }, { 128, 144.0 } };
-    for (const auto& e : expected)
-        EXPECT_NEAR (pointerAngleDegrees (e.frame), e.degrees, 4.0) << "frame " << e.frame;
+    // Every frame, so the knob turns evenly: 288 degrees over 128 steps.
+    for (int frame = 0; frame < 129; ++frame)
+        EXPECT_NEAR (pointerAngleDegrees (frame), -144.0 + 288.0 * frame / 128.0, 3.0) << "frame " << frame;
 }
 } // namespace
