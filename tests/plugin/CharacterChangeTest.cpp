@@ -45,7 +45,9 @@ TEST (CharacterChange, FadesToDryHoldsAndFadesBackAt48k)
         t = stepper.step();
         ++rise;
         if (t.fade < 1.0f)
+        {
             EXPECT_EQ (h.processor->getActiveCharacter(), 0);
+        }
     } while (t.fade < 1.0f && rise < 5000);
     EXPECT_EQ (rise, 577);
     EXPECT_EQ (h.processor->getActiveCharacter(), 1); // switched right after full fade

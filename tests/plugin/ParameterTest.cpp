@@ -145,7 +145,7 @@ TEST (Processor, PreparedProcessorPassesSoundAtAboutUnityGain)
     const int n = 48000;
     std::vector<float> sine ((size_t) n);
     for (int i = 0; i < n; ++i)
-        sine[(size_t) i] = 0.05f * std::sin (2.0f * juce::MathConstants<float>::pi * 1000.0f * i / 48000.0f);
+        sine[(size_t) i] = 0.05f * std::sin (2.0f * juce::MathConstants<float>::pi * 1000.0f * (float) i / 48000.0f);
     const auto out = h.run ({ sine, sine }, 512);
     double inSq = 0, outSq = 0;
     for (int i = n / 2; i < n; ++i)
