@@ -4,6 +4,8 @@
 // to add the bypass switch's pilot lamp and lever; the bare faceplate has
 // neither. Every variant uses the same camera, so a part of one rendering
 // matches the others pixel for pixel away from the lamp and the lever.
+#declare KeySamples = 11;
+#declare TopSamples = 7;
 #include "parts.inc"
 #include "transformer.inc"
 #include "bypass.inc"
