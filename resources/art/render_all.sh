@@ -9,8 +9,9 @@
 #
 # With no arguments everything is rendered; with some, only those parts are
 # rendered again and the rest is taken from the previous run's raw frames in
-# out/art-render/. Takes about 12 minutes on two shared cores (faceplate about
-# 4-6 minutes, the knob's 129 frames about 7); POV-Ray runs at low priority.
+# out/art-render/. Takes 15 to 20 minutes on two shared cores (the faceplate
+# about 7, the knob's 129 frames 7 to 15 depending on load, the rest about a
+# minute); POV-Ray runs at low priority.
 set -euo pipefail
 
 ART="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
