@@ -61,6 +61,15 @@ Model jensenWithHistory()
         step (model, 300.0 * std::sin (0.01 * i));
     return model;
 }
+void expectClearedIntegrationState (const Model& model)
+{
+    for (const double v : { model.m, model.mOut, model.mPrev, model.h, model.dMdt, model.slope, model.previousB })
+        EXPECT_EQ (v, 0.0);
+    EXPECT_EQ (model.slopeDirection, 0);
+    EXPECT_EQ (model.direction, 1);
+    EXPECT_EQ (model.iterations, 0);
+    EXPECT_TRUE (model.converged);
+}
 } // namespace
 
 TEST (HysteresisModel, PrepareCopiesTheMaterialAndClearsTheState)
@@ -81,12 +90,7 @@ TEST (HysteresisModel, PrepareCopiesTheMaterialAndClearsTheState)
     EXPECT_EQ (model.excessCoefficient, jensen.excessCoefficient);
     EXPECT_EQ (model.samplePeriod, 1.0 / 192000.0);
     EXPECT_EQ (model.sampleRate, 192000.0);
-    for (const double v : { model.m, model.mOut, model.mPrev, model.h, model.dMdt, model.slope, model.previousB })
-        EXPECT_EQ (v, 0.0);
-    EXPECT_EQ (model.slopeDirection, 0);
-    EXPECT_EQ (model.direction, 1);
-    EXPECT_EQ (model.iterations, 0);
-    EXPECT_TRUE (model.converged);
+    expectClearedIntegrationState (model);
     EXPECT_EQ (model.maxIterations, 3); // a solver setting, not state
 }
 
@@ -98,12 +102,7 @@ TEST (HysteresisModel, ResetStateClearsOnlyTheIntegrationState)
 
     model.resetState();
 
-    for (const double v : { model.m, model.mOut, model.mPrev, model.h, model.dMdt, model.slope, model.previousB })
-        EXPECT_EQ (v, 0.0);
-    EXPECT_EQ (model.slopeDirection, 0);
-    EXPECT_EQ (model.direction, 1);
-    EXPECT_EQ (model.iterations, 0);
-    EXPECT_TRUE (model.converged);
+    expectClearedIntegrationState (model);
     EXPECT_EQ (model.hNew, hNew);
     EXPECT_EQ (model.samplePeriod, 1.0 / 48000.0);
     EXPECT_EQ (model.Ms, 550000.0f);

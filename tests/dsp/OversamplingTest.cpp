@@ -24,6 +24,16 @@ constexpr float h25 = 0.31657627f;
 constexpr float h26 = 0.49999478f;
 constexpr int hostLatency = 39;
 
+std::vector<float> uniformNoise (size_t length, unsigned seed)
+{
+    std::mt19937 random (seed);
+    std::uniform_real_distribution<float> uniform (-1.0f, 1.0f);
+    std::vector<float> x (length);
+    for (auto& v : x)
+        v = uniform (random);
+    return x;
+}
+
 std::vector<float> impulseResponse (int length)
 {
     HalfbandFilter filter;
@@ -90,11 +100,7 @@ TEST (HalfbandFilter, ImpulseResponseIsTheSymmetricHalfBandKernel)
 TEST (HalfbandFilter, ConvolvesAcrossTheCircularWrap)
 {
     const auto kernel = impulseResponse (53);
-    std::mt19937 random (7);
-    std::uniform_real_distribution<float> uniform (-1.0f, 1.0f);
-    std::vector<float> x (300);
-    for (auto& v : x)
-        v = uniform (random);
+    const auto x = uniformNoise (300, 7);
 
     HalfbandFilter filter;
     for (size_t n = 0; n < x.size(); ++n)
@@ -184,11 +190,7 @@ TEST (OversamplingEngine, ConstantSettlesAtUnityInSinglePrecision)
 
 TEST (OversamplingEngine, OutputDoesNotDependOnTheBlockSplit)
 {
-    std::mt19937 random (11);
-    std::uniform_real_distribution<float> uniform (-1.0f, 1.0f);
-    std::vector<float> in (500);
-    for (auto& v : in)
-        v = uniform (random);
+    const auto in = uniformNoise (500, 11);
 
     OversamplingEngine whole;
     ASSERT_TRUE (whole.setUp (44100.0f, 500));
@@ -278,11 +280,7 @@ TEST (OversamplingEngine, ClearAndSetUpRestartTheFilters)
     ASSERT_TRUE (fresh.setUp (44100.0f, 128));
     const auto expected = throughFourTimes (fresh, impulseAt (0, 128), { 128 });
 
-    std::mt19937 random (3);
-    std::uniform_real_distribution<float> uniform (-1.0f, 1.0f);
-    std::vector<float> noise (128);
-    for (auto& v : noise)
-        v = uniform (random);
+    const auto noise = uniformNoise (128, 3);
 
     OversamplingEngine cleared;
     ASSERT_TRUE (cleared.setUp (44100.0f, 128));
