@@ -69,6 +69,31 @@ TEST_F (RenderToolTest, BypassedRenderIsTheInputSampleForSampleInBothModes)
     }
 }
 
+TEST_F (RenderToolTest, ReadsAiffAndFlacInputs)
+{
+    juce::AiffAudioFormat aiff;
+    juce::FlacAudioFormat flac;
+    for (juce::AudioFormat* format : std::initializer_list<juce::AudioFormat*> { &aiff, &flac })
+    {
+        SCOPED_TRACE (format->getFormatName());
+        const auto file = folder.getChildFile ("in" + format->getFileExtensions()[0]);
+        juce::AudioBuffer<float> x (1, 4800);
+        for (int i = 0; i < x.getNumSamples(); ++i)
+            x.setSample (0, i, 0.5f * std::sin (0.05f * (float) i));
+        {
+            std::unique_ptr<juce::AudioFormatWriter> writer (
+                format->createWriterFor (file.createOutputStream().release(), 44100.0, 1, 24, {}, 0));
+            ASSERT_NE (writer, nullptr);
+            ASSERT_TRUE (writer->writeFromAudioSampleBuffer (x, 0, x.getNumSamples()));
+        }
+        ASSERT_EQ (run ({ file.getFullPathName(), "-o", "{dir}/out.wav" }), 0) << err.str();
+        const auto rendered = read ("out.wav");
+        EXPECT_EQ (rendered.samples.getNumChannels(), 1);
+        EXPECT_EQ (rendered.samples.getNumSamples(), 4800);
+        EXPECT_EQ (rendered.sampleRate, 44100.0);
+    }
+}
+
 TEST_F (RenderToolTest, WithoutCompensationTheLatencyAndTailStayInTheOutput)
 {
     writeInput ("in.wav", 1, 1000);
