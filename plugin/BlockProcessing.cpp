@@ -47,14 +47,12 @@ void PluginProcessor::processAudio (juce::AudioBuffer<float>& buffer, bool hostB
     }
 
     for (int pos = 0; pos < numSamples; pos += hostBlockSize)
-        processSlice (buffer, pos, std::min (numSamples - pos, static_cast<int> (hostBlockSize)), hostBypassed);
+        processSlice (buffer, pos, std::min (numSamples - pos, static_cast<int> (hostBlockSize)), numModels, hostBypassed);
 }
 
-void PluginProcessor::processSlice (juce::AudioBuffer<float>& buffer, int pos, int n, bool hostBypassed)
+void PluginProcessor::processSlice (juce::AudioBuffer<float>& buffer, int pos, int n, int numModels, bool hostBypassed)
 {
-    const int numModels = std::min (buffer.getNumChannels(), 2);
-
-    captureDry (buffer, pos, n);
+    captureDry (buffer, pos, n, numModels);
 
     const bool bypassed = hostBypassed || bypassParameterOn();
     if (const float target = bypassed ? 1.0f : 0.0f; target != bypassMix.target)
@@ -86,17 +84,17 @@ void PluginProcessor::processSlice (juce::AudioBuffer<float>& buffer, int pos, i
 
     followPowerAndMixTransition (buffer, pos, n, numModels, steady);
     if (mixNeeded)
-        mixBypass (buffer, pos, n);
+        mixBypass (buffer, pos, n, numModels);
     fadeAroundOversamplingSwitch (buffer, pos, n, numModels);
 }
 
-void PluginProcessor::captureDry (juce::AudioBuffer<float>& buffer, int pos, int n)
+// The first two channels, the ones with a model, keep a dry copy.
+void PluginProcessor::captureDry (juce::AudioBuffer<float>& buffer, int pos, int n, int numModels)
 {
-    const int numDry = std::min (buffer.getNumChannels(), 2);
-    if (numDry == 0)
+    if (numModels == 0)
         return;
 
-    for (int ch = 0; ch < numDry; ++ch)
+    for (int ch = 0; ch < numModels; ++ch)
     {
         const float* in = buffer.getReadPointer (ch, pos);
         float* dry = dryBuffer.getWritePointer (ch);
@@ -231,13 +229,12 @@ void PluginProcessor::followPowerAndMixTransition (juce::AudioBuffer<float>& buf
     }
 }
 
-void PluginProcessor::mixBypass (juce::AudioBuffer<float>& buffer, int pos, int n)
+void PluginProcessor::mixBypass (juce::AudioBuffer<float>& buffer, int pos, int n, int numModels)
 {
     for (int i = 0; i < n; ++i)
         bypassMixCurve[(size_t) i] = bypassMix.advance();
 
-    const int numDry = std::min (buffer.getNumChannels(), 2);
-    for (int ch = 0; ch < numDry; ++ch)
+    for (int ch = 0; ch < numModels; ++ch)
     {
         float* y = buffer.getWritePointer (ch, pos);
         const float* d = dryBuffer.getReadPointer (ch);

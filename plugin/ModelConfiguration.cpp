@@ -24,9 +24,7 @@ void PluginProcessor::configureModels()
     dryDelaySamples = std::clamp (static_cast<int32_t> (models[0].latencySamples), 0, dryLineLength - 1);
     presetFadeState = 0;
     presetFade = 0.0f;
-    for (auto& line : dryDelayLines)
-        std::fill (std::begin (line), std::end (line), 0.0f);
-    dryWriteIndex = 0;
+    clearDryPath();
 
     presetFadeStep = static_cast<float> (1.0 / (0.012 * hostSampleRate));
     presetHoldSamples = std::max (1, static_cast<int32_t> (0.02f * static_cast<float> (hostSampleRate)));
@@ -38,6 +36,13 @@ void PluginProcessor::configureModels()
         levelMatchGain[ch] = 1.0f;
     }
     powerSmoothing = static_cast<float> (1.0 - std::exp (-1.0 / (0.05 * hostSampleRate)));
+}
+
+void PluginProcessor::clearDryPath() noexcept
+{
+    for (auto& line : dryDelayLines)
+        std::fill (std::begin (line), std::end (line), 0.0f);
+    dryWriteIndex = 0;
 }
 
 void PluginProcessor::updateModelGains (int numModels)

@@ -26,7 +26,7 @@ void PluginProcessor::handleAsyncUpdate()
 
 void PluginProcessor::applyOversamplingChange()
 {
-    const int wantMode = (oversamplingValue != nullptr && oversamplingValue->load() >= 0.5f) ? 1 : 0;
+    const int wantMode = oversamplingModeFromParameter();
 
     int blockLength = 0;
     double rate = 44100.0;

@@ -53,6 +53,12 @@ int PluginProcessor::characterFromParameter() const noexcept
     return std::isfinite (value) ? std::clamp (static_cast<int> (value), 0, corvane::numCharacters - 1) : 0;
 }
 
+int PluginProcessor::oversamplingModeFromParameter() const noexcept
+{
+    // Index 0 is "4x", 1 "Off".
+    return (oversamplingValue != nullptr && oversamplingValue->load() >= 0.5f) ? 1 : 0;
+}
+
 bool PluginProcessor::bypassParameterOn() const noexcept
 {
     return bypassValue != nullptr && bypassValue->load() >= 0.5f;
@@ -66,7 +72,7 @@ void PluginProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
         hostSampleRate = (std::isfinite (sampleRate) && sampleRate > 0.0) ? sampleRate : 44100.0;
         hostBlockSize = std::max (1, samplesPerBlock);
         activePreset = characterFromParameter();
-        appliedOversamplingMode = (oversamplingValue != nullptr && oversamplingValue->load() >= 0.5f) ? 1 : 0;
+        appliedOversamplingMode = oversamplingModeFromParameter();
 
         configureModels();
 
@@ -93,9 +99,7 @@ void PluginProcessor::releaseResources()
         model.scopeFifo.markReset();
         model.resetProcessingState();
     }
-    for (auto& line : dryDelayLines)
-        std::fill (std::begin (line), std::end (line), 0.0f);
-    dryWriteIndex = 0;
+    clearDryPath();
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -75,19 +75,21 @@ public:
 
 private:
     void processAudio (juce::AudioBuffer<float>& buffer, bool hostBypassed);
-    void processSlice (juce::AudioBuffer<float>& buffer, int pos, int n, bool hostBypassed);
-    void captureDry (juce::AudioBuffer<float>& buffer, int pos, int n);
+    void processSlice (juce::AudioBuffer<float>& buffer, int pos, int n, int numModels, bool hostBypassed);
+    void captureDry (juce::AudioBuffer<float>& buffer, int pos, int n, int numModels);
     bool advanceCharacterTransition (int wanted, int n, int numModels, int& switchAt);
     void runModels (juce::AudioBuffer<float>& buffer, int pos, int from, int to, int numModels);
     void followPowerAndMixTransition (juce::AudioBuffer<float>& buffer, int pos, int n, int numModels, bool steady);
-    void mixBypass (juce::AudioBuffer<float>& buffer, int pos, int n);
+    void mixBypass (juce::AudioBuffer<float>& buffer, int pos, int n, int numModels);
     void fadeAroundOversamplingSwitch (juce::AudioBuffer<float>& buffer, int pos, int n, int numModels);
 
     void configureModels();
+    void clearDryPath() noexcept;
     void applyCharacter (Model& model, int character);
     void updateModelGains (int numModels);
     void applyOversamplingChange();
     int characterFromParameter() const noexcept;
+    int oversamplingModeFromParameter() const noexcept;
     bool bypassParameterOn() const noexcept;
 
     juce::SharedResourcePointer<beta::FeedbackSender> feedbackSender;

@@ -43,12 +43,6 @@ juce::ValueTree findParam (const juce::ValueTree& tree, const juce::String& id)
             return child;
     return {};
 }
-
-// atoi-like: leading decimal digits, 0 when absent or not numeric.
-int leadingInteger (const juce::String& text)
-{
-    return text.getIntValue();
-}
 } // namespace
 
 void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -85,7 +79,8 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (apvts.state.getType().toString()))
         return;
 
-    const int stored = leadingInteger (xml->getStringAttribute (kStateVersionAttr));
+    // Like atoi: leading decimal digits, 0 when absent or not numeric.
+    const int stored = xml->getStringAttribute (kStateVersionAttr).getIntValue();
     auto tree = juce::ValueTree::fromXml (*xml);
     if (! tree.isValid())
         return;
