@@ -11,7 +11,7 @@ OUT="$ROOT/out"
 
 echo "[run] configuring $BUILD"
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DEMBERLINE_INSTALL_PLUGINS=ON >/dev/null
-echo "[run] building the plug-ins (a first build compiles JUCE: about 10 minutes on 2 cores)"
+echo "[run] building the plug-ins (a first build compiles JUCE: about 12 minutes on 2 cores)"
 cmake --build "$BUILD" -j "$(nproc)" --target Emberline_All emberline-render
 
 ARTEFACTS="$BUILD/plugin/Emberline_artefacts/Release"

@@ -34,8 +34,8 @@ RenderResult renderOffline (PluginProcessor& processor, const AudioClip& input, 
         block.setSize (channels, n, false, false, true);
         block.clear();
         const int fromInput = std::clamp (inputLength - pos, 0, n);
-        for (int ch = 0; ch < channels; ++ch)
-            if (fromInput > 0)
+        if (fromInput > 0)
+            for (int ch = 0; ch < channels; ++ch)
                 block.copyFrom (ch, 0, input.samples, ch, pos, fromInput);
 
         {
