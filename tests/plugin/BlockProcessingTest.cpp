@@ -48,16 +48,7 @@ TEST (BlockProcessing, CompletedBypassIsExactlyTheLatencyMatchedInput)
             if (! hostBypass)
                 h.set ("bypass", 1.0f); // on before prepare: no crossfade at all
             h.prepare (48000.0, 512);
-            auto out = std::vector<std::vector<float>> { x, x };
-            for (int pos = 0; pos < 4096; pos += 512)
-            {
-                juce::AudioBuffer<float> buffer (2, 512);
-                for (int ch = 0; ch < 2; ++ch)
-                    buffer.copyFrom (ch, 0, x.data() + pos, 512);
-                h.process (buffer, hostBypass);
-                for (int ch = 0; ch < 2; ++ch)
-                    std::copy (buffer.getReadPointer (ch), buffer.getReadPointer (ch) + 512, out[(size_t) ch].begin() + pos);
-            }
+            const auto out = h.run ({ x, x }, 512, hostBypass);
             const auto expected = delayed (x, c.latency);
             if (hostBypass)
             {

@@ -46,7 +46,7 @@ struct ProcessorHarness
     }
 
     // Runs `input` (one vector per channel) through in blocks of `block`.
-    std::vector<std::vector<float>> run (const std::vector<std::vector<float>>& input, int block)
+    std::vector<std::vector<float>> run (const std::vector<std::vector<float>>& input, int block, bool hostBypassed = false)
     {
         auto output = input;
         const int total = static_cast<int> (input[0].size());
@@ -56,7 +56,7 @@ struct ProcessorHarness
             juce::AudioBuffer<float> buffer (static_cast<int> (input.size()), n);
             for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
                 buffer.copyFrom (ch, 0, input[(size_t) ch].data() + pos, n);
-            process (buffer);
+            process (buffer, hostBypassed);
             for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
                 std::copy (buffer.getReadPointer (ch), buffer.getReadPointer (ch) + n, output[(size_t) ch].begin() + pos);
         }
