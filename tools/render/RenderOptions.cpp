@@ -28,6 +28,16 @@ juce::String rangedFloat (const juce::String& flag, const juce::String& text, do
     into = static_cast<float> (*value);
     return {};
 }
+// The position of `text` among `choices`, or an error that names them all.
+juce::String pickChoice (const juce::String& flag, const juce::String& text, const juce::StringArray& choices, bool ignoreCase,
+                         int& index)
+{
+    index = choices.indexOf (text, ignoreCase);
+    if (index >= 0)
+        return {};
+    const auto allButLast = choices.joinIntoString (", ", 0, choices.size() - 1);
+    return flag + " expects " + allButLast + " or " + choices[choices.size() - 1] + ", got \"" + text + "\"";
+}
 } // namespace
 
 juce::String renderUsage()
@@ -78,6 +88,11 @@ ParsedOptions parseRenderOptions (const std::vector<juce::String>& args)
             return true;
         };
         juce::String v;
+        int index = -1;
+        auto choose = [&] (const juce::String& text, const juce::StringArray& choices, bool ignoreCase) {
+            parsed.error = pickChoice (arg, text, choices, ignoreCase, index);
+            return parsed.error.isEmpty();
+        };
 
         if (arg == "-h" || arg == "--help")
             o.showHelp = true;
@@ -111,51 +126,27 @@ ParsedOptions parseRenderOptions (const std::vector<juce::String>& args)
         }
         else if (arg == "--character")
         {
-            if (! value (v))
+            if (! value (v) || ! choose (v, { "1", "2", "3" }, false))
                 return parsed;
-            if (v != "1" && v != "2" && v != "3")
-            {
-                parsed.error = "--character expects 1, 2 or 3, got \"" + v + "\"";
-                return parsed;
-            }
-            o.character = v.getIntValue() - 1;
+            o.character = index;
         }
         else if (arg == "--oversampling")
         {
-            if (! value (v))
+            if (! value (v) || ! choose (v, { "4x", "off" }, true))
                 return parsed;
-            if (v.equalsIgnoreCase ("4x"))
-                o.oversampling = 0;
-            else if (v.equalsIgnoreCase ("off"))
-                o.oversampling = 1;
-            else
-            {
-                parsed.error = "--oversampling expects 4x or off, got \"" + v + "\"";
-                return parsed;
-            }
+            o.oversampling = index; // the parameter's own choice order
         }
         else if (arg == "--bypass")
         {
-            if (! value (v))
+            if (! value (v) || ! choose (v, { "on", "off" }, true))
                 return parsed;
-            if (v.equalsIgnoreCase ("on") || v.equalsIgnoreCase ("off"))
-                o.bypass = v.equalsIgnoreCase ("on");
-            else
-            {
-                parsed.error = "--bypass expects on or off, got \"" + v + "\"";
-                return parsed;
-            }
+            o.bypass = index == 0;
         }
         else if (arg == "--format")
         {
-            if (! value (v))
+            if (! value (v) || ! choose (v, { "24", "float" }, false))
                 return parsed;
-            if (v != "24" && v != "float")
-            {
-                parsed.error = "--format expects 24 or float, got \"" + v + "\"";
-                return parsed;
-            }
-            o.floatOutput = v == "float";
+            o.floatOutput = index == 1;
         }
         else if (arg == "--block-size")
         {
