@@ -14,14 +14,9 @@ void PluginProcessor::parameterChanged (const juce::String& parameterID, float)
 
     auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
     if (messageManager != nullptr && messageManager->isThisTheMessageThread())
-        applyOversamplingChange();
+        switchRequest->runNow();
     else
-        triggerAsyncUpdate(); // several reports collapse into one
-}
-
-void PluginProcessor::handleAsyncUpdate()
-{
-    applyOversamplingChange();
+        switchRequest->requestAsync(); // several reports collapse into one
 }
 
 void PluginProcessor::applyOversamplingChange()
@@ -53,10 +48,13 @@ void PluginProcessor::applyOversamplingChange()
         {
             switchState.store (1);
             const auto start = juce::Time::getMillisecondCounter();
-            while (switchState.load() == 1 && juce::Time::getMillisecondCounter() - start < 2 * blockMs + 50)
+            while (switchState.load() == 1 && juce::Time::getMillisecondCounter() - start < 2 * blockMs + 50
+                   && ! shuttingDown.load())
                 juce::Thread::sleep (1);
         }
     }
+    if (shuttingDown.load())
+        return; // the processor is going away: nothing left to reconfigure
 
     {
         const juce::ScopedLock lock (getCallbackLock());

@@ -26,13 +26,18 @@ PluginProcessor::PluginProcessor()
     for (auto& model : models)
         model.config.name.reserve (64);
 
+    switchRequest = new OversamplingSwitchRequest ([this] { applyOversamplingChange(); });
     apvts.addParameterListener (ParamID::Oversampling, this);
 }
 
 PluginProcessor::~PluginProcessor()
 {
+    // Hosts destroy instances on any thread, possibly while a switch waits
+    // for its fade-out on the message thread: stop new reports, cut that wait
+    // short, then wait for the switch to leave before any member goes.
     apvts.removeParameterListener (corvane::ParamID::Oversampling, this);
-    cancelPendingUpdate();
+    shuttingDown.store (true);
+    switchRequest->detach();
 }
 
 juce::AudioProcessorEditor* PluginProcessor::createEditor()

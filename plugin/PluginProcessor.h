@@ -5,14 +5,14 @@
 #include "dsp/TransformerConfig.h"
 #include "dsp/TransformerModel.h"
 #include "feedback/FeedbackSender.h"
+#include "plugin/OversamplingSwitchRequest.h"
 
 #include <array>
 #include <atomic>
 #include <vector>
 
 class PluginProcessor : public juce::AudioProcessor,
-                        public juce::AudioProcessorValueTreeState::Listener,
-                        public juce::AsyncUpdater
+                        public juce::AudioProcessorValueTreeState::Listener
 {
 public:
     using Model = corvane::TransformerChannel;
@@ -51,7 +51,9 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
-    void handleAsyncUpdate() override;
+    // True while an oversampling change reported off the message thread
+    // waits for the message thread.
+    bool isOversamplingChangePending() const noexcept { return switchRequest->isPending(); }
 
     juce::AudioProcessorValueTreeState& getValueTreeState() noexcept { return apvts; }
     beta::FeedbackSender& getFeedbackSender() noexcept { return *feedbackSender; }
@@ -134,6 +136,8 @@ private:
     float powerSmoothing = 0.0f;
 
     // Oversampling-switch handshake: 0 idle, 1 fade-out requested, 2 silent.
+    OversamplingSwitchRequest::Ptr switchRequest;
+    std::atomic<bool> shuttingDown { false }; // ends a switch's fade-out wait early
     std::atomic<int32_t> switchState { 0 };
     std::atomic<juce::uint32> lastBlockMs { 0 };
     std::atomic<juce::uint32> lastSignalMs { 0 };

@@ -1,9 +1,13 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "tests/support/MessageLoop.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+#include <thread>
 
 namespace
 {
@@ -244,6 +248,56 @@ TEST_P (PluginHosting, OutputEqualsTheProcessorLinkedDirectly)
                 mismatches += hosted.getSample (ch, i) != direct.getSample (ch, i);
         EXPECT_EQ (mismatches, 0);
         EXPECT_GT (hosted.getMagnitude (0, hosted.getNumSamples()), 0.01f);
+    }
+}
+
+// A host that destroys instances on a thread of its own. JUCE's VST3 host
+// finishes that on the message thread, which keeps running meanwhile; its LV2
+// host lets its own timers run on into a half-destroyed instance, so there the
+// test host holds the message thread still, as a careful host would. Neither
+// stops the plug-in's own message thread, which is what this is about.
+static void destroyOnAnotherThread (std::unique_ptr<juce::AudioPluginInstance> plugin, bool holdMessageThread)
+{
+    std::atomic<bool> destroyed { false };
+    std::thread host ([&] {
+        std::optional<juce::MessageManagerLock> messageThreadHeld;
+        if (holdMessageThread)
+            messageThreadHeld.emplace();
+        plugin.reset();
+        destroyed = true;
+    });
+    while (! destroyed)
+    {
+        deliverQueuedMessages();
+        juce::Thread::sleep (1);
+    }
+    host.join();
+}
+
+// What strict hosts do: the oversampling setting changes from a thread of the
+// host's, and the instance is re-prepared (JUCE's LV2 host re-creates it
+// there) or destroyed at once, while the plug-in's own message thread is
+// still busy with the change. Any of these runs used to crash the process.
+TEST_P (PluginHosting, SurvivesDestructionRightAfterAnOversamplingChange)
+{
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::MidiBuffer midi;
+    for (int round = 0; round < 40; ++round)
+    {
+        auto plugin = loadPlugin();
+        ASSERT_NE (plugin, nullptr);
+        plugin->prepareToPlay (rate, blockSize);
+        block.clear();
+        plugin->processBlock (block, midi);
+
+        std::thread automation ([&] { findParameter (*plugin, 5)->setValue ((float) (round % 2 == 0)); });
+        automation.join();
+        block.clear();
+        plugin->processBlock (block, midi); // LV2 hands the change over with a run
+        juce::Thread::sleep (round % 3); // sometimes the switch reaches its fade-out wait first
+        if (round % 2 == 0)
+            plugin->prepareToPlay (rate, blockSize);
+        destroyOnAnotherThread (std::move (plugin), isLv2());
     }
 }
 

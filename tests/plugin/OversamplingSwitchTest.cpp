@@ -1,4 +1,5 @@
 #include "ProcessorHarness.h"
+#include "tests/support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -54,8 +55,45 @@ TEST (OversamplingSwitch, FromAnotherThreadIsDeferredToTheMessageThread)
     automation.join();
     EXPECT_EQ (h.processor->getLatencySamples(), 39);
 
-    h.processor->handleUpdateNowIfNeeded(); // what the message loop would do next
+    EXPECT_TRUE (h.processor->isOversamplingChangePending());
+    deliverQueuedMessages();
     EXPECT_EQ (h.processor->getLatencySamples(), 0);
+    EXPECT_FALSE (h.processor->isOversamplingChangePending());
+}
+
+// Hosts destroy instances on threads of their own, right after a setting
+// changed. Neither a queued nor a running switch may touch the destroyed
+// processor, and destruction must not sit out the switch's fade-out wait.
+TEST (OversamplingSwitch, DestroyedOnAnotherThreadWhileASwitchIsQueuedOrRunning)
+{
+    for (const bool switchRunning : { false, true })
+    {
+        SCOPED_TRACE (switchRunning ? "running" : "queued");
+        auto h = std::make_unique<ProcessorHarness>();
+        h->prepare (48000.0, 16384); // blocks of 341 ms: the fade-out wait lasts up to 732 ms
+        juce::AudioBuffer<float> block (2, 512);
+        block.clear();
+        h->process (block); // audio seems to run, and nobody will answer the handshake
+
+        std::thread automation ([&] { h->set ("oversampling", 1.0f); });
+        automation.join();
+        ASSERT_TRUE (h->processor->isOversamplingChangePending());
+
+        juce::uint32 destroyedAfterMs = 0;
+        std::thread host ([&] {
+            if (switchRunning)
+                std::this_thread::sleep_for (std::chrono::milliseconds (50)); // the switch is in its wait now
+            const auto start = juce::Time::getMillisecondCounter();
+            h.reset();
+            destroyedAfterMs = juce::Time::getMillisecondCounter() - start;
+        });
+        if (switchRunning)
+            deliverQueuedMessages(); // runs the switch while the host destroys the instance
+        host.join();
+        deliverQueuedMessages(); // a delivery after destruction finds nothing to do
+
+        EXPECT_LT (destroyedAfterMs, 300u);
+    }
 }
 
 TEST (OversamplingSwitch, WhileAudioRunsFadesOutSwitchesAndFadesInWithoutClicks)
