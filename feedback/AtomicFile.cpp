@@ -15,14 +15,25 @@ juce::File temporarySiblingFor (const juce::File& target)
 
 bool writeAndSync (const juce::File& file, const juce::String& text)
 {
-    juce::FileOutputStream out (file);
+    juce::MemoryOutputStream bytes;
+    bytes.writeText (text, false, false, "\r\n");
 
-    if (out.failedToOpen() || ! out.setPosition (0) || out.truncate().failed())
-        return false;
+    {
+        juce::FileOutputStream out (file);
 
-    const auto written = out.writeText (text, false, false, "\r\n");
-    out.flush(); // also fsyncs, so the rename below never exposes unwritten data
-    return written && out.getStatus().wasOk();
+        if (out.failedToOpen() || ! out.setPosition (0) || out.truncate().failed())
+            return false;
+
+        out.write (bytes.getData(), bytes.getDataSize());
+        out.flush(); // also fsyncs, so the rename below never exposes unwritten data
+
+        if (! out.getStatus().wasOk())
+            return false;
+    }
+
+    // A full disk or a size limit can cut a write short without an error
+    // status from the stream: only the size on disk tells.
+    return file.getSize() == (juce::int64) bytes.getDataSize();
 }
 } // namespace
 

@@ -2,13 +2,19 @@
 
 #include "feedback/FeedbackEndpoint.h"
 #include "feedback/Outbox.h"
+#include "feedback/OutboxSendLock.h"
 
 namespace beta
 {
 namespace
 {
 constexpr int connectionTimeoutMs = 8000;
-constexpr int redirectsToFollow = 5;
+// Following a redirect would send the text to an address endpointAllowed
+// never saw, possibly in the clear; the file stays queued instead.
+constexpr int redirectsToFollow = 0;
+// The status decides; a server that streams an endless answer must not hold
+// the sender, so at most this much of the answer is read.
+constexpr int maxResponseBytes = 64 * 1024;
 constexpr int stopTimeoutMs = 12000;
 
 bool isSuccess (int status)
@@ -25,10 +31,15 @@ bool holdsJsonObject (const juce::MemoryBlock& content)
 void discardResponse (juce::WebInputStream& stream, const std::function<bool()>& shouldAbort)
 {
     char buffer[4096];
+    int total = 0;
 
-    while (! shouldAbort() && ! stream.isExhausted())
-        if (stream.read (buffer, sizeof (buffer)) <= 0)
+    while (total < maxResponseBytes && ! shouldAbort() && ! stream.isExhausted())
+    {
+        const int n = stream.read (buffer, sizeof (buffer));
+        if (n <= 0)
             break;
+        total += n;
+    }
 }
 } // namespace
 
@@ -97,6 +108,10 @@ void FeedbackSender::postOutbox (const juce::File& passFolder,
 {
     if (! endpointAllowed (passUrl))
         return;
+
+    const OutboxSendLock exclusive (passFolder);
+    if (! exclusive.isHeld())
+        return; // another process is sending this outbox
 
     for (const auto& file : outboxFiles (passFolder))
     {

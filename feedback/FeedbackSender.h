@@ -26,7 +26,9 @@ public:
     // One pass over the outbox: posts each file in order, deletes it on a 2xx
     // answer, deletes unreadable and non-object files unsent, and ends the
     // pass at the first failure, keeping that file and all later ones.
-    // Does nothing for an endpoint that endpointAllowed refuses.
+    // Does nothing for an endpoint that endpointAllowed refuses, or while
+    // another process is sending the same outbox. A redirect counts as a
+    // failure: the message never goes anywhere but the checked endpoint.
     void postOutbox (const juce::File& folder, const juce::String& url, std::function<bool()> shouldAbort);
 
     using juce::Thread::getThreadName;

@@ -121,6 +121,7 @@ INSTANTIATE_TEST_SUITE_P (FeedbackSender,
                                              StatusCase { 300, false },
                                              StatusCase { 400, false },
                                              StatusCase { 404, false },
+                                             StatusCase { 429, false },
                                              StatusCase { 500, false },
                                              StatusCase { 503, false }),
                           [] (const auto& instance) { return "Status" + std::to_string (instance.param.status); });

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <netinet/in.h>
 #include <optional>
@@ -83,20 +84,25 @@ std::string reasonPhrase (int status)
         case 200: return "OK";
         case 201: return "Created";
         case 204: return "No Content";
+        case 307: return "Temporary Redirect";
+        case 308: return "Permanent Redirect";
         case 400: return "Bad Request";
         case 404: return "Not Found";
+        case 429: return "Too Many Requests";
         case 500: return "Internal Server Error";
         case 503: return "Service Unavailable";
         default:  return "Status";
     }
 }
 
-std::string responseFor (int status)
+std::string responseFor (int status, const std::string& location)
 {
     const bool hasBody = status != 204 && status != 304;
     const std::string body = hasBody ? "ok" : "";
+    const bool redirects = status >= 300 && status < 400 && ! location.empty();
     return "HTTP/1.1 " + std::to_string (status) + " " + reasonPhrase (status) + "\r\n"
          + "Content-Type: text/plain\r\n"
+         + (redirects ? "Location: " + location + "\r\n" : std::string())
          + (hasBody ? "Content-Length: " + std::to_string (body.size()) + "\r\n" : std::string())
          + "Connection: close\r\n\r\n" + body;
 }
@@ -206,8 +212,8 @@ std::vector<std::string> RecordedRequest::headerValues (const std::string& name)
     return values;
 }
 
-LoopbackHttpServer::LoopbackHttpServer (std::vector<int> scriptedStatuses, int otherwise)
-    : script (std::move (scriptedStatuses)), fallbackStatus (otherwise)
+LoopbackHttpServer::LoopbackHttpServer (std::vector<int> scriptedStatuses, int otherwise, std::string redirectLocation)
+    : script (std::move (scriptedStatuses)), fallbackStatus (otherwise), location (std::move (redirectLocation))
 {
     listener = openLoopbackSocket (port);
 
@@ -318,9 +324,41 @@ void LoopbackHttpServer::handle (int connection)
         return;
     }
 
-    sendAll (connection, responseFor (status));
+    if (status == resetConnection)
+    {
+        const linger abort { 1, 0 }; // close with a reset, not an orderly end
+        ::setsockopt (connection, SOL_SOCKET, SO_LINGER, &abort, sizeof (abort));
+        ::close (connection);
+        return;
+    }
+
+    if (status == endlessBody)
+    {
+        streamEndlessly (connection);
+        ::close (connection);
+        return;
+    }
+
+    sendAll (connection, responseFor (status, location));
     ::shutdown (connection, SHUT_WR);
     ::close (connection);
+}
+
+void LoopbackHttpServer::streamEndlessly (int connection)
+{
+    sendAll (connection, "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n");
+    const std::string chunk (16384, 'x');
+
+    while (! stopping)
+    {
+        pollfd entry { connection, POLLOUT, 0 };
+        if (::poll (&entry, 1, pollIntervalMs) <= 0)
+            continue;
+        if ((entry.revents & (POLLERR | POLLHUP)) != 0)
+            return; // the client went away
+        if (::send (connection, chunk.data(), chunk.size(), MSG_NOSIGNAL | MSG_DONTWAIT) < 0 && errno != EAGAIN)
+            return;
+    }
 }
 
 void LoopbackHttpServer::checkHeldConnections()

@@ -26,15 +26,20 @@ struct RecordedRequest
 
 // A one-connection-at-a-time HTTP/1.1 server on 127.0.0.1 that records each
 // request and answers the n-th one with the n-th scripted status (then with
-// `otherwise`). The status neverAnswer keeps the connection open without a
-// reply until the server stops. It stops when destroyed, and by itself after
-// five minutes in case a test forgets it.
+// `otherwise`). Besides real statuses a script holds misbehaviours:
+// neverAnswer keeps the connection open without a reply until the server
+// stops, resetConnection drops it with a reset, endlessBody answers 200 and
+// streams a body until the client goes. A 3xx status carries the Location
+// given at construction. It stops when destroyed, and by itself after five
+// minutes in case a test forgets it.
 class LoopbackHttpServer
 {
 public:
     static constexpr int neverAnswer = 0;
+    static constexpr int resetConnection = -1;
+    static constexpr int endlessBody = -2;
 
-    explicit LoopbackHttpServer (std::vector<int> scriptedStatuses, int otherwise = 200);
+    explicit LoopbackHttpServer (std::vector<int> scriptedStatuses, int otherwise = 200, std::string redirectLocation = {});
     ~LoopbackHttpServer();
 
     LoopbackHttpServer (const LoopbackHttpServer&) = delete;
@@ -57,6 +62,7 @@ public:
 private:
     void serve();
     void handle (int connection);
+    void streamEndlessly (int connection);
     void checkHeldConnections();
     int nextStatus();
     template <typename Condition>
@@ -64,6 +70,7 @@ private:
 
     std::vector<int> script;
     int fallbackStatus;
+    std::string location;
     std::size_t answered = 0;
     int listener = -1;
     int port = 0;
