@@ -103,7 +103,10 @@ void PluginProcessor::captureDry (juce::AudioBuffer<float>& buffer, int pos, int
         for (int i = 0; i < n; ++i)
         {
             // Write before read: a delay of 0 passes the input straight through.
-            line[w] = in[i];
+            // A NaN or infinity from the host would poison every mix with the
+            // dry signal (bypass crossfade, Character fade), so it becomes 0
+            // here as it does in the models; finite input stays bit-exact.
+            line[w] = std::isfinite (in[i]) ? in[i] : 0.0f;
             int r = w - dryDelaySamples;
             if (r < 0)
                 r += dryLineLength;
