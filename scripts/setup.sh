@@ -26,6 +26,7 @@ PACKAGES=(
   libcurl4-openssl-dev libpng-dev libjpeg-dev zlib1g-dev libflac-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth lilv-utils xz-utils ca-certificates
+  clang libclang-rt-14-dev
 )
 
 as_root() {

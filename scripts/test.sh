@@ -1,15 +1,50 @@
 #!/usr/bin/env bash
 # Sets everything up, builds the plug-in, its tools, tests and benchmarks, and
 # runs the whole test suite.
+#   scripts/test.sh                              the plain suite (what CI runs)
+#   scripts/test.sh --sanitize address,undefined the suite under AddressSanitizer and UBSan
+#   scripts/test.sh --sanitize thread            the suite under ThreadSanitizer
+# A sanitized build lives in its own folder (build-sanitize-<kinds>) and
+# compiles JUCE once more with the sanitizers; later runs reuse the cache.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-BUILD="${EMBERLINE_BUILD_DIR:-$ROOT/build}"
+SANITIZE=""
+
+fail() { printf '\033[1;31m[test] error:\033[0m %s\n' "$*" >&2; exit 1; }
+
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --sanitize)
+      [ $# -ge 2 ] || fail "--sanitize needs address,undefined or thread"
+      SANITIZE="$2"; shift 2 ;;
+    -h|--help) sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) fail "unknown option: $1 (see --help)" ;;
+  esac
+done
+
+CMAKE_EXTRA=()
+case "$SANITIZE" in
+  "") BUILD="${EMBERLINE_BUILD_DIR:-$ROOT/build}" ;;
+  address|undefined|address,undefined|undefined,address|thread)
+    BUILD="${EMBERLINE_BUILD_DIR:-$ROOT/build-sanitize-${SANITIZE//,/-}}"
+    FLAGS="-fsanitize=$SANITIZE -fno-omit-frame-pointer -fno-sanitize-recover=undefined -g"
+    CMAKE_EXTRA=(-DCMAKE_CXX_FLAGS="$FLAGS" -DCMAKE_C_FLAGS="$FLAGS"
+                 -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=$SANITIZE" -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=$SANITIZE"
+                 -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=$SANITIZE")
+    SUPPRESSIONS="$ROOT/tests/sanitizers"
+    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:suppressions=$SUPPRESSIONS/asan.supp"
+    export LSAN_OPTIONS="suppressions=$SUPPRESSIONS/lsan.supp:print_suppressions=0"
+    export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$SUPPRESSIONS/ubsan.supp"
+    export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$SUPPRESSIONS/tsan.supp"
+    ;;
+  *) fail "--sanitize takes address,undefined or thread, not '$SANITIZE'" ;;
+esac
 
 "$ROOT/scripts/setup.sh"
 
 echo "[test] configuring $BUILD"
-cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DEMBERLINE_INSTALL_PLUGINS=OFF >/dev/null
+cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DEMBERLINE_INSTALL_PLUGINS=OFF "${CMAKE_EXTRA[@]}" >/dev/null
 echo "[test] building (a first build compiles JUCE: about 12 minutes on 2 cores; later builds reuse the compiler cache)"
 cmake --build "$BUILD" -j "$(nproc)"
-echo "[test] running the tests"
+echo "[test] running the tests${SANITIZE:+ under -fsanitize=$SANITIZE}"
 ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" --timeout 600

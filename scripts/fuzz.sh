@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (address and undefined-behaviour
+# sanitizers on) and runs each for the given time, starting from its seed
+# corpus in tests/fuzz/corpus (copied, so the committed seeds stay as they are).
+#   scripts/fuzz.sh [SECONDS]     default 60 seconds per target
+# Crashes are written to build-fuzz/findings/<target>/.
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD="${EMBERLINE_FUZZ_BUILD_DIR:-$ROOT/build-fuzz}"
+SECONDS_EACH="${1:-60}"
+TARGETS=(fuzz_state_block fuzz_audio_file fuzz_feedback_folder fuzz_endpoint)
+
+fail() { printf '\033[1;31m[fuzz] error:\033[0m %s\n' "$*" >&2; exit 1; }
+say()  { printf '\033[1m[fuzz]\033[0m %s\n' "$*"; }
+[[ "$SECONDS_EACH" =~ ^[1-9][0-9]*$ ]] || fail "SECONDS must be a positive whole number, not '$SECONDS_EACH'"
+
+"$ROOT/scripts/setup.sh"
+command -v clang++ >/dev/null || fail "clang++ is missing: run scripts/setup.sh"
+
+FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g"
+say "configuring $BUILD (a first build compiles JUCE with clang and the sanitizers)"
+CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DEMBERLINE_FUZZ=ON -DEMBERLINE_TESTS=OFF -DEMBERLINE_BENCHMARKS=OFF -DEMBERLINE_INSTALL_PLUGINS=OFF \
+  -DCMAKE_C_FLAGS="$FLAGS" -DCMAKE_CXX_FLAGS="$FLAGS" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+cmake --build "$BUILD" -j "$(nproc)" --target "${TARGETS[@]}"
+
+export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+status=0
+for target in "${TARGETS[@]}"; do
+  name="${target#fuzz_}"
+  work="$BUILD/corpus/$name"; findings="$BUILD/findings/$name"
+  mkdir -p "$work" "$findings"
+  cp -n "$ROOT/tests/fuzz/corpus/$name/"* "$work/" 2>/dev/null || true
+  say "$target for ${SECONDS_EACH}s"
+  log="$BUILD/$target.log"
+  if "$BUILD/tests/fuzz/$target" -max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=4096 \
+       -artifact_prefix="$findings/" "$work" >"$log" 2>&1; then
+    say "$target: $(grep -Eo 'Done [0-9]+ runs' "$log" | tail -1 || echo 'no summary'), nothing found"
+  else
+    status=1
+    tail -40 "$log" >&2
+    say "$target: FOUND a fault; the input is in $findings/"
+  fi
+done
+exit $status

@@ -1,0 +1,29 @@
+// An audio file as the render tool reads it. The first byte picks the format
+// by the name's extension (as a user's file would be named); the rest is the
+// file. Reading must end, with a clip or a message, never crash or run away.
+#include "AudioFiles.h"
+
+#include <juce_events/juce_events.h>
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    static const juce::ScopedJuceInitialiser_GUI juce;
+    static const juce::TemporaryFile folder;
+    static const bool made = folder.getFile().createDirectory().wasOk();
+    if (! made)
+        __builtin_trap();
+
+    const char* const extensions[] { ".wav", ".aif", ".flac" };
+    const auto file = folder.getFile().getChildFile (juce::String ("input") + extensions[data[0] % 3]);
+    if (! file.replaceWithData (data + 1, size - 1))
+        __builtin_trap();
+
+    AudioClip clip;
+    juce::String error;
+    const bool read = readAudioFile (file, clip, error);
+    if (read == error.isNotEmpty())
+        __builtin_trap(); // a clip or a message, never both or neither
+    return 0;
+}

@@ -1,0 +1,36 @@
+// A feedback folder left damaged on disk: "state.json" and an outbox file.
+// The first byte splits the input between the two. Loading the state and a
+// sender's pass (to an address nothing listens on) must never crash or hang,
+// and whatever state was read saves and reads back the same.
+#include "feedback/FeedbackSender.h"
+#include "feedback/FeedbackState.h"
+#include "feedback/Outbox.h"
+
+#include <juce_events/juce_events.h>
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    static const juce::ScopedJuceInitialiser_GUI juce;
+    static const juce::TemporaryFile folderName;
+    const auto folder = folderName.getFile();
+    folder.deleteRecursively();
+    if (! folder.getChildFile ("outbox").createDirectory().wasOk())
+        __builtin_trap();
+
+    const size_t split = std::min<size_t> (data[0], size - 1);
+    folder.getChildFile ("state.json").replaceWithData (data + 1, split);
+    folder.getChildFile ("outbox").getChildFile ("message.json").replaceWithData (data + 1 + split, size - 1 - split);
+
+    const auto state = beta::loadState (folder);
+    if (! beta::saveState (folder, state))
+        __builtin_trap();
+    const auto again = beta::loadState (folder);
+    if (again.installId != state.installId || again.firstRunMs != state.firstRunMs || again.day7Done != state.day7Done)
+        __builtin_trap();
+
+    static beta::FeedbackSender sender;
+    sender.postOutbox (folder, "http://127.0.0.1:9/api/feedback", [] { return false; });
+    return 0;
+}
