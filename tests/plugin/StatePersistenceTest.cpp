@@ -1,4 +1,6 @@
 #include "ProcessorHarness.h"
+#include "plugin/LoadedState.h"
+#include "tests/support/DamagedStates.h"
 
 #include <gtest/gtest.h>
 
@@ -199,4 +201,117 @@ TEST (StatePersistence, ParametersMissingFromTheBlockKeepTheirValues)
     EXPECT_FLOAT_EQ (valueOf (h, "inputGain"), -9.0f);
     EXPECT_FLOAT_EQ (valueOf (h, "outputGain"), 6.0f);
     EXPECT_FLOAT_EQ (valueOf (h, "preset"), 2.0f);
+}
+
+TEST (StatePersistence, FirstValidTopLevelEntryWinsOverDuplicatesAndNestedEntries)
+{
+    const struct
+    {
+        const char* name;
+        std::string params;
+        const char* id;
+        float expected;
+    } cases[] {
+        { "duplicate nan", "<PARAM id=\"outputGain\" value=\"3\"/><PARAM id=\"outputGain\" value=\"nan\"/>", "outputGain", 3.0f },
+        { "duplicate inf", "<PARAM id=\"outputGain\" value=\"3\"/><PARAM id=\"outputGain\" value=\"inf\"/>", "outputGain", 3.0f },
+        { "duplicate number", "<PARAM id=\"outputGain\" value=\"3\"/><PARAM id=\"outputGain\" value=\"-9\"/>", "outputGain", 3.0f },
+        { "invalid first", "<PARAM id=\"outputGain\" value=\"abc\"/><PARAM id=\"outputGain\" value=\"-9\"/>", "outputGain", -9.0f },
+        { "nested in its own entry", "<PARAM id=\"inputGain\" value=\"-2\"><PARAM id=\"inputGain\" value=\"20\"/></PARAM>", "inputGain", -2.0f },
+        { "nested in an invalid entry", "<PARAM id=\"inputGain\" value=\"nan\"><PARAM id=\"inputGain\" value=\"20\"/></PARAM>", "inputGain", -5.0f },
+        { "nested in another element", "<Extra><PARAM id=\"inputGain\" value=\"20\"/></Extra>", "inputGain", -5.0f },
+        { "nested character nan", "<PARAM id=\"preset\" value=\"1\"><PARAM id=\"preset\" value=\"nan\"/></PARAM>", "preset", 1.0f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ProcessorHarness h;
+        h.set ("inputGain", -5.0f);
+        const auto block = rawStateBlock ("<Parameters stateVersion=\"1\">" + c.params + "</Parameters>");
+        h.processor->setStateInformation (block.getData(), (int) block.getSize());
+        EXPECT_FLOAT_EQ (valueOf (h, c.id), c.expected);
+
+        // The next save holds one entry per parameter, with the value in force.
+        const auto xml = xmlOf (saveState (*h.processor));
+        ASSERT_NE (xml, nullptr);
+        int entries = 0;
+        for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+            if (param->getStringAttribute ("id") == c.id)
+            {
+                ++entries;
+                EXPECT_EQ (param->getNumChildElements(), 0);
+                EXPECT_FLOAT_EQ (param->getStringAttribute ("value").getFloatValue(), c.expected);
+            }
+        EXPECT_EQ (entries, 1);
+    }
+}
+
+TEST (StatePersistence, LoadedValuesAreClampedToTheirRange)
+{
+    ProcessorHarness h;
+    const auto block = rawStateBlock ("<Parameters stateVersion=\"1\"><PARAM id=\"inputGain\" value=\"1e300\"/>"
+                                      "<PARAM id=\"outputGain\" value=\"-1000\"/><PARAM id=\"crossover\" value=\"250\"/>"
+                                      "<PARAM id=\"preset\" value=\"7\"/><PARAM id=\"bypass\" value=\"-3\"/>"
+                                      "<PARAM id=\"oversampling\" value=\"0.8\"/></Parameters>");
+    h.processor->setStateInformation (block.getData(), (int) block.getSize());
+    const struct
+    {
+        const char* id;
+        float expected;
+    } cases[] { { "inputGain", 20.0f }, { "outputGain", -40.0f }, { "crossover", 100.0f }, { "preset", 2.0f }, { "bypass", 0.0f }, { "oversampling", 1.0f } };
+    const auto xml = xmlOf (saveState (*h.processor));
+    ASSERT_NE (xml, nullptr);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.id);
+        EXPECT_FLOAT_EQ (valueOf (h, c.id), c.expected);
+        EXPECT_FLOAT_EQ (xml->getChildByAttribute ("id", c.id)->getStringAttribute ("value").getFloatValue(), c.expected);
+    }
+}
+
+TEST (StatePersistence, TextThatIsNoNumberIsNeverSavedBack)
+{
+    for (const char* text : { "abc", "", "0x10", "1,5", "5abc", "nan", "-inf", "1e400", "base64:AAAA" })
+    {
+        SCOPED_TRACE (text);
+        ProcessorHarness h;
+        for (const auto* id : allIds)
+            h.set (id, 1.0f);
+        juce::String params;
+        for (const auto* id : allIds)
+        {
+            auto param = juce::XmlElement ("PARAM");
+            param.setAttribute ("id", id);
+            param.setAttribute ("value", text);
+            params << param.toString (juce::XmlElement::TextFormat().withoutHeader().singleLine());
+        }
+        const auto block = rawStateBlock (("<Parameters stateVersion=\"1\">" + params + "</Parameters>").toStdString());
+        h.processor->setStateInformation (block.getData(), (int) block.getSize());
+
+        const auto xml = xmlOf (saveState (*h.processor));
+        ASSERT_NE (xml, nullptr);
+        EXPECT_EQ (xml->getNumChildElements(), 6);
+        for (const auto* id : allIds)
+        {
+            EXPECT_FLOAT_EQ (valueOf (h, id), 1.0f) << id;
+            const auto saved = xml->getChildByAttribute ("id", id)->getStringAttribute ("value");
+            ASSERT_TRUE (parseStateNumber (saved).has_value()) << id << ": " << saved;
+            EXPECT_FLOAT_EQ ((float) *parseStateNumber (saved), 1.0f) << id;
+        }
+    }
+}
+
+TEST (StatePersistence, StoredNumbersAreReadStrictly)
+{
+    const struct
+    {
+        const char* text;
+        std::optional<double> expected;
+    } cases[] {
+        { "-6.0", -6.0 }, { " 5 ", 5.0 }, { "+2", 2.0 }, { ".5", 0.5 }, { "5.", 5.0 }, { "1e3", 1000.0 }, { "-0", 0.0 },
+        { "", std::nullopt }, { " ", std::nullopt }, { "abc", std::nullopt }, { "nan", std::nullopt }, { "inf", std::nullopt },
+        { "-infinity", std::nullopt }, { "0x10", std::nullopt }, { "1,5", std::nullopt }, { "5abc", std::nullopt },
+        { "1e400", std::nullopt }, { "+-1", std::nullopt }, { "--1", std::nullopt }, { "+", std::nullopt }, { "1 2", std::nullopt },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (parseStateNumber (c.text), c.expected) << "\"" << c.text << "\"";
 }

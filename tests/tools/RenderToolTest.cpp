@@ -1,11 +1,17 @@
 #include "AudioFiles.h"
 #include "RenderTool.h"
+#include "tests/support/DamagedStates.h"
 
 #include <juce_graphics/juce_graphics.h>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <sstream>
+#include <string_view>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -189,4 +195,203 @@ TEST_F (RenderToolTest, HelpDescribesEveryParameter)
     EXPECT_EQ (run ({ "--help" }), 0);
     for (const char* flag : { "--input-gain", "--output-gain", "--hysteresis", "--character", "--oversampling", "--bypass", "--demo", "--loop-png" })
         EXPECT_NE (out.str().find (flag), std::string::npos) << flag;
+}
+
+namespace
+{
+// The bytes of a file, to damage them.
+juce::MemoryBlock bytesOf (const juce::File& file)
+{
+    juce::MemoryBlock data;
+    EXPECT_TRUE (file.loadFileAsData (data));
+    return data;
+}
+
+void putBytes (const juce::File& file, const juce::MemoryBlock& data)
+{
+    ASSERT_TRUE (file.replaceWithData (data.getData(), data.getSize()));
+}
+
+int offsetOf (const juce::MemoryBlock& data, const char* id)
+{
+    const auto text = std::string_view (static_cast<const char*> (data.getData()), data.getSize());
+    const auto at = text.find (id);
+    EXPECT_NE (at, std::string_view::npos) << id;
+    return static_cast<int> (at);
+}
+
+juce::File writeWith (juce::AudioFormat& format, const juce::File& file, int channels, int bits, int length)
+{
+    juce::AudioBuffer<float> x (channels, length);
+    for (int ch = 0; ch < channels; ++ch)
+        for (int i = 0; i < length; ++i)
+            x.setSample (ch, i, 0.5f * std::sin (0.05f * (float) i));
+    EXPECT_TRUE (file.deleteFile()); // JUCE's file streams append
+    std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (file.createOutputStream().release(), 48000.0,
+                                                                            (unsigned) channels, bits, {}, 0));
+    EXPECT_NE (writer, nullptr);
+    EXPECT_TRUE (writer->writeFromAudioSampleBuffer (x, 0, length));
+    return file;
+}
+
+// Runs `action` with every file this process writes limited to `bytes`, as on
+// a nearly full disk: writes past the limit fail with EFBIG.
+template <typename Action>
+void withFileSizeLimit (rlim_t bytes, Action action)
+{
+    rlimit saved {};
+    ASSERT_EQ (getrlimit (RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal (SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = bytes;
+    ASSERT_EQ (setrlimit (RLIMIT_FSIZE, &limited), 0);
+    action();
+    setrlimit (RLIMIT_FSIZE, &saved);
+    std::signal (SIGXFSZ, oldHandler);
+}
+} // namespace
+
+TEST_F (RenderToolTest, DamagedAudioFilesAreRefusedWithAReason)
+{
+    juce::WavAudioFormat wav;
+    juce::AiffAudioFormat aiff;
+    juce::FlacAudioFormat flac;
+    const auto cut = [] (juce::MemoryBlock data, int size) {
+        data.setSize ((size_t) size);
+        return data;
+    };
+
+    const auto wavFile = bytesOf (writeWith (wav, folder.getChildFile ("good.wav"), 2, 16, 4800));
+    const auto wavData = offsetOf (wavFile, "data") + 8;
+    auto overlong = wavFile;
+    const auto claimed = (juce::uint32) (wavFile.getSize() - wavData + 1000);
+    overlong.copyFrom (&claimed, wavData - 4, 4);
+    auto sevenBit = wavFile;
+    const juce::uint16 seven = 7;
+    sevenBit.copyFrom (&seven, offsetOf (wavFile, "fmt ") + 8 + 14, 2);
+
+    const auto aiffFile = bytesOf (writeWith (aiff, folder.getChildFile ("good.aiff"), 2, 24, 4800));
+    const auto flacFile = bytesOf (writeWith (flac, folder.getChildFile ("good.flac"), 2, 24, 48000));
+
+    const struct
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        const char* message;
+    } cases[] {
+        { "cut.wav", cut (wavFile, wavData), "shorter than its header says: 0 of 4800" },
+        { "half.wav", cut (wavFile, wavData + 2 * 2 * 2400 + 3), "shorter than its header says: 2400 of 4800" },
+        { "overlong.wav", overlong, "shorter than its header says" },
+        { "seven.wav", sevenBit, "7-bit samples" },
+        { "cut.aiff", cut (aiffFile, (int) aiffFile.getSize() - 600), "shorter than its header says: 4700 of 4800" },
+        { "cut.flac", cut (flacFile, (int) flacFile.getSize() * 6 / 10), "shorter than its header says" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        putBytes (folder.getChildFile (c.name), c.bytes);
+        EXPECT_EQ (run ({ folder.getChildFile (c.name).getFullPathName(), "-o", "{dir}/out.wav" }), 1);
+        EXPECT_NE (err.str().find (c.message), std::string::npos) << err.str();
+        EXPECT_FALSE (folder.getChildFile ("out.wav").exists());
+    }
+}
+
+TEST_F (RenderToolTest, WavOfUnknownLengthRendersToItsRealEnd)
+{
+    juce::WavAudioFormat wav;
+    for (const int frames : { 4800, 4801 })
+    {
+        SCOPED_TRACE (frames);
+        auto data = bytesOf (writeWith (wav, folder.getChildFile ("known.wav"), 1, 24, frames));
+        const juce::uint32 unknown = 0xffffffff;
+        data.copyFrom (&unknown, 4, 4); // the RIFF size too, as streaming recorders write it
+        data.copyFrom (&unknown, offsetOf (data, "data") + 4, 4);
+        putBytes (folder.getChildFile ("stream.wav"), data);
+
+        ASSERT_EQ (run ({ "{dir}/stream.wav", "-o", "{dir}/out.wav", "--bypass", "on" }), 0) << err.str();
+        EXPECT_EQ (read ("out.wav").samples.getNumSamples(), frames);
+    }
+}
+
+TEST_F (RenderToolTest, InputsThatAreNoRegularFilesAreRefusedAtOnce)
+{
+    writeInput ("in.wav", 1, 1000);
+    const auto pipe = folder.getChildFile ("pipe");
+    ASSERT_EQ (mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_TRUE (folder.getChildFile ("states").createDirectory());
+    // Larger than any state, without writing it: a sparse file.
+    const auto huge = folder.getChildFile ("huge.state");
+    ASSERT_TRUE (huge.create().wasOk());
+    ASSERT_EQ (truncate (huge.getFullPathName().toRawUTF8(), 64 << 20), 0);
+
+    const struct
+    {
+        std::vector<juce::String> args;
+        const char* message;
+    } cases[] {
+        { { "{dir}", "-o", "{dir}/out.wav" }, "is a directory" },
+        { { "{dir}/pipe", "-o", "{dir}/out.wav" }, "not a regular file" },
+        { { "{dir}/in.wav", "-o", "{dir}/out.wav", "--state-in", "{dir}/states" }, "is a directory" },
+        { { "{dir}/in.wav", "-o", "{dir}/out.wav", "--state-in", "{dir}/pipe" }, "not a regular file" },
+        { { "{dir}/in.wav", "-o", "{dir}/out.wav", "--state-in", "{dir}/huge.state" }, "too large" },
+        { { "{dir}/in.wav", "-o", "{dir}/out.wav", "--state-in", "{dir}/absent.state" }, "not found" },
+        { { "{dir}/in.wav", "-o", "{dir}/pipe" }, "not a regular file" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.message);
+        EXPECT_EQ (run (c.args), 1);
+        EXPECT_NE (err.str().find (c.message), std::string::npos) << err.str();
+        EXPECT_FALSE (folder.getChildFile ("out.wav").exists());
+    }
+}
+
+TEST_F (RenderToolTest, DamagedStateFilesAreRefusedAndChangeNothing)
+{
+    writeInput ("in.wav", 1, 1000);
+    for (const auto& damaged : damagedStates())
+    {
+        SCOPED_TRACE (damaged.name);
+        putBytes (folder.getChildFile ("damaged.state"), rawStateBlock (damaged.xml));
+        EXPECT_EQ (run ({ "{dir}/in.wav", "-o", "{dir}/out.wav", "--state-in", "{dir}/damaged.state" }), 1);
+        const auto message = err.str();
+        EXPECT_TRUE (message.find ("not a saved Emberline state") != std::string::npos || message.find ("too large") != std::string::npos)
+            << message;
+        EXPECT_FALSE (folder.getChildFile ("out.wav").exists());
+    }
+}
+
+TEST_F (RenderToolTest, FailedWritesAreReportedAndLeaveNothingBehind)
+{
+    writeInput ("in.wav", 1, 8);
+    ASSERT_EQ (run ({ "{dir}/in.wav", "-o", "{dir}/sized.wav", "--state-out", "{dir}/sized.state" }), 0) << err.str();
+    const auto wavSize = folder.getChildFile ("sized.wav").getSize();
+    const auto stateSize = folder.getChildFile ("sized.state").getSize();
+    ASSERT_LT (wavSize, stateSize); // so a limit between them fails the state alone
+
+    const struct
+    {
+        const char* name;
+        rlim_t limit;
+        std::vector<juce::String> args;
+        const char* failedFile;
+    } cases[] {
+        { "state", (rlim_t) (wavSize + stateSize) / 2, { "{dir}/in.wav", "-o", "{dir}/out.wav", "--state-out", "{dir}/out.state" }, "out.state" },
+        { "audio", (rlim_t) wavSize / 2, { "{dir}/in.wav", "-o", "{dir}/out.wav" }, "out.wav" },
+        { "picture", (rlim_t) (wavSize + stateSize) / 2, { "{dir}/in.wav", "-o", "{dir}/out.wav", "--loop-png", "{dir}/out.png" }, "out.png" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        int result = 0;
+        withFileSizeLimit (c.limit, [&] { result = run (c.args); });
+        EXPECT_EQ (result, 1);
+        EXPECT_NE (err.str().find (("writing " + folder.getChildFile (c.failedFile).getFullPathName() + " failed").toStdString()),
+                   std::string::npos)
+            << err.str();
+        EXPECT_FALSE (folder.getChildFile (c.failedFile).exists());
+        // Nor a hidden temporary file.
+        EXPECT_TRUE (folder.findChildFiles (juce::File::findFiles, false, ".*").isEmpty());
+        folder.getChildFile ("out.wav").deleteFile();
+    }
 }

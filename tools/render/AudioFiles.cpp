@@ -1,12 +1,30 @@
 #include "AudioFiles.h"
 
+#include "AudioFileChecks.h"
+#include "FileReplacement.h"
+#include "InputFiles.h"
+
+namespace
+{
+// Lets a writer that deletes its stream write into one it does not own.
+class BorrowedOutputStream final : public juce::OutputStream
+{
+public:
+    explicit BorrowedOutputStream (juce::OutputStream& streamToUse) : target (streamToUse) {}
+    void flush() override { target.flush(); }
+    bool setPosition (juce::int64 newPosition) override { return target.setPosition (newPosition); }
+    juce::int64 getPosition() override { return target.getPosition(); }
+    bool write (const void* data, size_t numBytes) override { return target.write (data, numBytes); }
+
+private:
+    juce::OutputStream& target;
+};
+} // namespace
+
 bool readAudioFile (const juce::File& file, AudioClip& clip, juce::String& error)
 {
-    if (! file.existsAsFile())
-    {
-        error = "input file not found: " + file.getFullPathName();
+    if (error = checkRegularFile (file, "input file"); error.isNotEmpty())
         return false;
-    }
 
     juce::AudioFormatManager formats;
     formats.registerFormat (new juce::WavAudioFormat(), true);
@@ -25,13 +43,16 @@ bool readAudioFile (const juce::File& file, AudioClip& clip, juce::String& error
               + " channels; only mono and stereo files can be rendered (split or downmix it first)";
         return false;
     }
-    if (reader->lengthInSamples > std::numeric_limits<int>::max() / 2 || ! (reader->sampleRate > 0.0))
+    juce::int64 frames = 0;
+    if (! countFramesToRender (file, *reader, frames, error))
+        return false;
+    if (frames > std::numeric_limits<int>::max() / 2 || ! (reader->sampleRate > 0.0))
     {
         error = file.getFileName() + " is too long or has no usable sample rate";
         return false;
     }
 
-    const int length = static_cast<int> (reader->lengthInSamples);
+    const int length = static_cast<int> (frames);
     clip.sampleRate = reader->sampleRate;
     clip.samples.setSize (static_cast<int> (reader->numChannels), length);
     if (! reader->read (&clip.samples, 0, length, 0, true, true))
@@ -44,43 +65,19 @@ bool readAudioFile (const juce::File& file, AudioClip& clip, juce::String& error
 
 bool writeWavFile (const juce::File& file, const AudioClip& clip, bool floatSamples, juce::String& error)
 {
-    const auto folder = file.getParentDirectory();
-    if (! folder.isDirectory())
-    {
-        error = "output folder does not exist: " + folder.getFullPathName();
-        return false;
-    }
-
-    // Beside the target, so the final rename stays on one file system.
-    const juce::TemporaryFile temp (file, juce::TemporaryFile::useHiddenFile);
-    {
-        std::unique_ptr<juce::OutputStream> stream (temp.getFile().createOutputStream());
-        if (stream == nullptr)
-        {
-            error = "cannot write to " + folder.getFullPathName() + ": check the folder's permissions or choose another output";
-            return false;
-        }
-        // JUCE writes 32-bit WAV as IEEE float.
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), clip.sampleRate,
-                                                                              (unsigned int) clip.samples.getNumChannels(),
-                                                                              floatSamples ? 32 : 24, {}, 0));
-        if (writer == nullptr)
-        {
-            error = "cannot create a WAV writer for " + file.getFileName();
-            return false;
-        }
-        stream.release(); // the writer owns it now
-        if (! writer->writeFromAudioSampleBuffer (clip.samples, 0, clip.samples.getNumSamples()) || ! writer->flush())
-        {
-            error = "writing " + file.getFileName() + " failed (disk full?)";
-            return false;
-        }
-    }
-    if (! temp.overwriteTargetFileWithTemporary())
-    {
-        error = "cannot replace " + file.getFullPathName() + ": check its permissions";
-        return false;
-    }
-    return true;
+    return replaceFileContents (
+        file,
+        [&] (juce::OutputStream& out) {
+            // JUCE writes 32-bit WAV as IEEE float.
+            juce::WavAudioFormat wav;
+            auto stream = std::make_unique<BorrowedOutputStream> (out);
+            std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), clip.sampleRate,
+                                                                                  (unsigned int) clip.samples.getNumChannels(),
+                                                                                  floatSamples ? 32 : 24, {}, 0));
+            if (writer == nullptr)
+                return false;
+            stream.release(); // the writer owns it now, and completes the header when it goes
+            return writer->writeFromAudioSampleBuffer (clip.samples, 0, clip.samples.getNumSamples());
+        },
+        error);
 }

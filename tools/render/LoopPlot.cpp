@@ -1,5 +1,7 @@
 #include "LoopPlot.h"
 
+#include "FileReplacement.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <cmath>
@@ -115,20 +117,11 @@ bool writeLoopPng (const std::vector<corvane::ScopePair>& loop, const juce::Stri
     if (loop.empty())
         g.drawText ("no B-H points were recorded", plotArea, juce::Justification::centred);
 
-    const juce::TemporaryFile temp (file, juce::TemporaryFile::useHiddenFile);
-    {
-        juce::FileOutputStream out (temp.getFile());
-        juce::PNGImageFormat png;
-        if (! out.openedOk() || ! png.writeImageToStream (image, out) || (out.flush(), out.getStatus().failed()))
-        {
-            error = "cannot write the loop picture " + file.getFullPathName() + ": check the folder exists and is writable";
-            return false;
-        }
-    }
-    if (! temp.overwriteTargetFileWithTemporary())
-    {
-        error = "cannot replace " + file.getFullPathName();
-        return false;
-    }
-    return true;
+    return replaceFileContents (
+        file,
+        [&] (juce::OutputStream& out) {
+            juce::PNGImageFormat png;
+            return png.writeImageToStream (image, out);
+        },
+        error);
 }

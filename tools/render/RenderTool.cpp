@@ -2,12 +2,15 @@
 
 #include "AudioFiles.h"
 #include "DemoProgramme.h"
+#include "FileReplacement.h"
+#include "InputFiles.h"
 #include "LevelStats.h"
 #include "LoopPlot.h"
 #include "OfflineRenderer.h"
 #include "RenderOptions.h"
 #include "plugin/ParamIDs.h"
 #include "plugin/PluginProcessor.h"
+#include "plugin/StateBlockReader.h"
 
 #include <iomanip>
 #include <ostream>
@@ -23,15 +26,12 @@ void setParameter (PluginProcessor& p, const juce::String& id, float value)
 bool loadState (PluginProcessor& p, const juce::File& file, juce::String& error)
 {
     juce::MemoryBlock block;
-    if (! file.loadFileAsData (block) || block.getSize() == 0)
-    {
-        error = "cannot read the state file " + file.getFullPathName();
+    if (! readBoundedFile (file, 8 + maxStateXmlBytes + 1, "state file", block, error))
         return false;
-    }
     // The processor ignores unusable blocks silently; the tool says so.
-    if (juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize()) == nullptr)
+    if (readStateBlock (block.getData(), block.getSize()) == nullptr)
     {
-        error = file.getFileName() + " is not a saved Emberline state (expected a block written by --state-out or a host)";
+        error = file.getFileName() + " is not a saved Emberline state, or is damaged (expected a block written by --state-out or a host)";
         return false;
     }
     p.setStateInformation (block.getData(), (int) block.getSize());
@@ -42,13 +42,8 @@ bool saveState (PluginProcessor& p, const juce::File& file, juce::String& error)
 {
     juce::MemoryBlock block;
     p.getStateInformation (block);
-    const juce::TemporaryFile temp (file, juce::TemporaryFile::useHiddenFile);
-    if (! temp.getFile().replaceWithData (block.getData(), block.getSize()) || ! temp.overwriteTargetFileWithTemporary())
-    {
-        error = "cannot write the state file " + file.getFullPathName();
-        return false;
-    }
-    return true;
+    return replaceFileContents (
+        file, [&] (juce::OutputStream& out) { return out.write (block.getData(), block.getSize()); }, error);
 }
 
 void applyOptions (PluginProcessor& p, const RenderOptions& o)

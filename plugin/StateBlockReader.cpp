@@ -1,0 +1,254 @@
+#include "plugin/StateBlockReader.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <string_view>
+
+namespace
+{
+// Strict UTF-8 (RFC 3629): no stray continuation bytes, overlong forms,
+// surrogates or code points past U+10FFFF.
+bool isValidUtf8 (std::string_view text)
+{
+    for (size_t i = 0; i < text.size();)
+    {
+        const auto lead = static_cast<unsigned char> (text[i]);
+        if (lead < 0x80)
+        {
+            ++i;
+            continue;
+        }
+        const int extra = lead >= 0xc2 && lead <= 0xdf ? 1 : lead >= 0xe0 && lead <= 0xef ? 2 : lead >= 0xf0 && lead <= 0xf4 ? 3 : 0;
+        if (extra == 0 || text.size() - i <= static_cast<size_t> (extra))
+            return false;
+        auto codePoint = static_cast<juce::uint32> (lead & (0x3f >> extra));
+        for (int k = 1; k <= extra; ++k)
+        {
+            const auto next = static_cast<unsigned char> (text[i + static_cast<size_t> (k)]);
+            if ((next & 0xc0) != 0x80)
+                return false;
+            codePoint = (codePoint << 6) | (next & 0x3fu);
+        }
+        const juce::uint32 smallest[] { 0, 0x80, 0x800, 0x10000 };
+        if (codePoint < smallest[extra] || codePoint > 0x10ffff || (codePoint >= 0xd800 && codePoint <= 0xdfff))
+            return false;
+        i += static_cast<size_t> (extra) + 1;
+    }
+    return true;
+}
+
+// Walks the text once, the way JUCE's parser reads it, and stops at anything
+// where the two could disagree about where an element opens or closes.
+class StateXmlScan
+{
+public:
+    explicit StateXmlScan (std::string_view textToScan) : text (textToScan) {}
+
+    bool isBounded()
+    {
+        skipWhitespace();
+        if (startsWith ("<?xml") && isWhitespace (at (pos + 5)))
+            if (! skipPast ("?>"))
+                return false;
+
+        while (pos < text.size())
+        {
+            if (text[pos] == '&')
+            {
+                if (! skipEntity())
+                    return false;
+                continue;
+            }
+            if (text[pos] != '<')
+            {
+                ++pos;
+                continue;
+            }
+            if (startsWith ("<!--"))
+            {
+                if (! skipPast ("-->"))
+                    return true; // unterminated: the parser gives up by itself
+                continue;
+            }
+            if (startsWith ("<![CDATA[") && depth > 0)
+            {
+                if (! skipPast ("]]>"))
+                    return true;
+                continue;
+            }
+            if (startsWith ("<!") || startsWith ("<?"))
+                return false; // DTDs and processing instructions: never in a state
+            if (startsWith ("</"))
+            {
+                // The parser closes the innermost element at the next '>' whatever the name.
+                if (--depth <= 0)
+                    return true;
+                if (! skipPast (">"))
+                    return true;
+                continue;
+            }
+            if (! readStartTag())
+                return false;
+            if (depth == 0)
+                return true; // the root was an empty element
+            if (depth > maxStateXmlDepth)
+                return false;
+        }
+        return true;
+    }
+
+private:
+    std::string_view text;
+    size_t pos = 0;
+    int depth = 0;
+
+    char at (size_t i) const { return i < text.size() ? text[i] : '\0'; }
+    bool startsWith (std::string_view s) const { return text.substr (pos, s.size()) == s; }
+    bool startsWithIgnoringCase (std::string_view s) const
+    {
+        const auto here = text.substr (pos, s.size());
+        return here.size() == s.size()
+            && std::equal (here.begin(), here.end(), s.begin(), [] (char a, char b) {
+                   return std::tolower (static_cast<unsigned char> (a)) == std::tolower (static_cast<unsigned char> (b));
+               });
+    }
+    static bool isWhitespace (char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+    // Letters, digits, '_', '-', ':', '.', and any byte of a multi-byte character.
+    static bool isNameChar (char c)
+    {
+        const auto u = static_cast<unsigned char> (c);
+        return u >= 0x80 || std::isalnum (u) != 0 || c == '_' || c == '-' || c == ':' || c == '.';
+    }
+
+    void skipWhitespace()
+    {
+        while (pos < text.size() && isWhitespace (text[pos]))
+            ++pos;
+    }
+
+    bool skipPast (std::string_view end)
+    {
+        const auto found = text.find (end, pos);
+        if (found == std::string_view::npos)
+            return false;
+        pos = found + end.size();
+        return true;
+    }
+
+    // Only the five predefined entities and character references: any other
+    // name makes the parser search for a ';' wherever it is, or expand an
+    // entity into markup of its own.
+    bool skipEntity()
+    {
+        for (std::string_view named : { "&amp;", "&quot;", "&apos;", "&lt;", "&gt;" })
+            if (startsWithIgnoringCase (named))
+            {
+                pos += named.size();
+                return true;
+            }
+        if (at (pos + 1) != '#')
+            return false;
+        const bool hex = at (pos + 2) == 'x' || at (pos + 2) == 'X';
+        size_t i = pos + (hex ? 3 : 2);
+        const size_t first = i;
+        while (hex ? std::isxdigit (static_cast<unsigned char> (at (i))) != 0 : std::isdigit (static_cast<unsigned char> (at (i))) != 0)
+            ++i;
+        if (i == first || i - first > (hex ? 8u : 12u) || at (i) != ';')
+            return false;
+        pos = i + 1;
+        return true;
+    }
+
+    bool readName()
+    {
+        const auto start = pos;
+        while (pos < text.size() && isNameChar (text[pos]))
+            ++pos;
+        return pos > start;
+    }
+
+    // `<name attr="value" ...>` or `.../>`; anything else inside a tag is refused.
+    bool readStartTag()
+    {
+        ++pos;
+        if (! readName())
+            return false;
+        ++depth;
+        for (;;)
+        {
+            skipWhitespace();
+            if (startsWith ("/>"))
+            {
+                pos += 2;
+                --depth;
+                return true;
+            }
+            if (startsWith (">"))
+            {
+                ++pos;
+                return true;
+            }
+            if (! readName())
+                return false;
+            skipWhitespace();
+            if (at (pos) != '=')
+                return false;
+            ++pos;
+            skipWhitespace();
+            const char quote = at (pos);
+            if (quote != '"' && quote != '\'')
+                return false;
+            ++pos;
+            while (at (pos) != quote)
+            {
+                if (pos >= text.size())
+                    return false;
+                if (text[pos] == '&')
+                {
+                    if (! skipEntity())
+                        return false;
+                }
+                else
+                {
+                    ++pos;
+                }
+            }
+            ++pos;
+        }
+    }
+};
+} // namespace
+
+bool isBoundedStateXml (const char* text, size_t numBytes)
+{
+    if (text == nullptr || numBytes > maxStateXmlBytes)
+        return false;
+    const auto* zero = static_cast<const char*> (std::memchr (text, 0, numBytes));
+    const std::string_view view (text, zero != nullptr ? static_cast<size_t> (zero - text) : numBytes);
+    if (! isValidUtf8 (view))
+        return false;
+    return StateXmlScan (view).isBounded();
+}
+
+std::unique_ptr<juce::XmlElement> readStateBlock (const void* data, size_t sizeInBytes)
+{
+    constexpr juce::uint32 magic = 0x21324356; // "VC2!"
+    if (data == nullptr || sizeInBytes < 9 || juce::ByteOrder::littleEndianInt (data) != magic)
+        return {};
+    const auto length = static_cast<juce::int32> (juce::ByteOrder::littleEndianInt (static_cast<const char*> (data) + 4));
+    if (length <= 0)
+        return {};
+
+    // A length field larger than the data: only the bytes present count.
+    const auto* text = static_cast<const char*> (data) + 8;
+    const auto numBytes = std::min (static_cast<size_t> (length), sizeInBytes - 8);
+    if (! isBoundedStateXml (text, numBytes))
+        return {};
+
+    auto xml = juce::parseXML (juce::String::fromUTF8 (text, static_cast<int> (numBytes)));
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("Parameters"))
+        return {};
+    return xml;
+}
