@@ -102,6 +102,8 @@ private:
     std::string_view text;
     size_t pos = 0;
     int depth = 0;
+    int elements = 0;
+    int attributes = 0;
 
     char at (size_t i) const { return i < text.size() ? text[i] : '\0'; }
     bool startsWith (std::string_view s) const { return text.substr (pos, s.size()) == s; }
@@ -173,7 +175,7 @@ private:
     bool readStartTag()
     {
         ++pos;
-        if (! readName())
+        if (! readName() || ++elements > maxStateXmlElements)
             return false;
         ++depth;
         for (;;)
@@ -190,7 +192,7 @@ private:
                 ++pos;
                 return true;
             }
-            if (! readName())
+            if (++attributes > maxStateXmlAttributes || ! readName())
                 return false;
             skipWhitespace();
             if (at (pos) != '=')

@@ -17,8 +17,17 @@ constexpr size_t maxStateXmlBytes = 1 << 20;
 // from newer builds.
 constexpr int maxStateXmlDepth = 32;
 
+// A state holds one element per parameter, two attributes on each and a few
+// on its root; these leave room for many more from newer builds. Both stay
+// far below what 1 MB could hold, because every distinct attribute name stays
+// in JUCE's string pool and setting attributes takes time quadratic in their
+// number per element.
+constexpr int maxStateXmlElements = 4096;
+constexpr int maxStateXmlAttributes = 8192;
+
 // True when `text` (up to numBytes or its first zero byte) is valid UTF-8,
-// small enough, nests no deeper than maxStateXmlDepth and holds only what a state
+// small enough, nests no deeper than maxStateXmlDepth, has no more elements
+// and attributes in all than allowed above, and holds only what a state
 // ever holds: an optional XML declaration, comments, elements, attributes,
 // text and the predefined or numeric entities. Processing instructions,
 // DTDs and other entities are refused. Only the first element is looked at,

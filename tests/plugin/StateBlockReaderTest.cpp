@@ -53,6 +53,8 @@ TEST (StateBlockReader, AcceptsWhatStatesHold)
         { "markup characters in quotes", head + "<PARAM id=\"inputGain\" value=\"7\" note='/> </a> <a>'/>" + tail, false },
         { "character data", head + "<![CDATA[<a><a>]]><PARAM id=\"inputGain\" value=\"7\"/>" + tail, false },
         { "nested to the limit", head + repeated ("<a>", maxStateXmlDepth - 1) + repeated ("</a>", maxStateXmlDepth - 1) + tail, false },
+        { "as many elements as allowed", "<Parameters>" + repeated ("<b/>", maxStateXmlElements - 1) + tail, false },
+        { "as many attributes as allowed", "<Parameters" + attributes (maxStateXmlAttributes) + ">" + tail, false },
         { "a newer build's nested element", head + "<PARAM id=\"warmth\"><curve><point x=\"1\"/></curve></PARAM>" + tail, false },
         { "trailing junk after the root", "<Parameters/><?junk?><!DOCTYPE x>", false },
         { "length field past the data", "<Parameters/>", true },

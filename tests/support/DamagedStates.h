@@ -32,6 +32,15 @@ inline std::string repeated (const std::string& s, size_t times)
     return result;
 }
 
+// ` a0="" a1="" ...`
+inline std::string attributes (int count)
+{
+    std::string result;
+    for (int i = 0; i < count; ++i)
+        result += " a" + std::to_string (i) + "=\"\"";
+    return result;
+}
+
 struct DamagedState
 {
     const char* name;
@@ -57,6 +66,8 @@ inline std::vector<DamagedState> damagedStates()
         { "unknown entity", head + param + "&e;" + tail },
         { "entity swallowing end tags", head + "&</a></a>;" + repeated ("<a>", 40) + param + repeated ("</a>", 40) + tail },
         { "unknown entity in an attribute", head + "<PARAM id=\"inputGain\" value=\"7&x\"/><b c=\";\"/>" + tail },
+        { "too many elements", head + param + repeated ("<b/>", 4095) + tail },
+        { "too many attributes", head.substr (0, head.size() - 1) + attributes (8189) + ">" + param + tail },
         { "larger than any state", head + param + "<!--" + std::string (1 << 20, ' ') + "-->" + tail },
         { "invalid UTF-8", head.substr (0, head.size() - 1) + " name=\"\xc3\x28\">" + param + tail },
         { "overlong UTF-8", head.substr (0, head.size() - 1) + " name=\"\xc0\xaf\">" + param + tail },
