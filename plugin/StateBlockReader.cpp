@@ -1,7 +1,6 @@
 #include "plugin/StateBlockReader.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <string_view>
 
@@ -111,17 +110,19 @@ private:
     {
         const auto here = text.substr (pos, s.size());
         return here.size() == s.size()
-            && std::equal (here.begin(), here.end(), s.begin(), [] (char a, char b) {
-                   return std::tolower (static_cast<unsigned char> (a)) == std::tolower (static_cast<unsigned char> (b));
-               });
+            && std::equal (here.begin(), here.end(), s.begin(), [] (char a, char b) { return lower (a) == lower (b); });
     }
+    // ASCII only, whatever locale the host has set.
     static bool isWhitespace (char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+    static bool isDigit (char c) { return c >= '0' && c <= '9'; }
+    static bool isHexDigit (char c) { return isDigit (c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+    static char lower (char c) { return c >= 'A' && c <= 'Z' ? static_cast<char> (c - 'A' + 'a') : c; }
 
     // Letters, digits, '_', '-', ':', '.', and any byte of a multi-byte character.
     static bool isNameChar (char c)
     {
         const auto u = static_cast<unsigned char> (c);
-        return u >= 0x80 || std::isalnum (u) != 0 || c == '_' || c == '-' || c == ':' || c == '.';
+        return u >= 0x80 || isDigit (c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '-' || c == ':' || c == '.';
     }
 
     void skipWhitespace()
@@ -155,7 +156,7 @@ private:
         const bool hex = at (pos + 2) == 'x' || at (pos + 2) == 'X';
         size_t i = pos + (hex ? 3 : 2);
         const size_t first = i;
-        while (hex ? std::isxdigit (static_cast<unsigned char> (at (i))) != 0 : std::isdigit (static_cast<unsigned char> (at (i))) != 0)
+        while (hex ? isHexDigit (at (i)) : isDigit (at (i)))
             ++i;
         if (i == first || i - first > (hex ? 8u : 12u) || at (i) != ';')
             return false;

@@ -2,11 +2,15 @@
 
 #include <juce_events/juce_events.h>
 
+#include <csignal>
 #include <iostream>
 #include <unistd.h>
 
 int main (int argc, char** argv)
 {
+    // Past a file-size limit a write then fails like one on a full disk, and
+    // is reported and cleaned up, instead of the process being killed.
+    std::signal (SIGXFSZ, SIG_IGN);
     // The processor's parameter machinery expects JUCE's message manager.
     const juce::ScopedJuceInitialiser_GUI juce;
     std::vector<juce::String> args;
