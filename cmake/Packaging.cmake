@@ -46,6 +46,10 @@ add_custom_target(emberline_package_files ALL DEPENDS ${_package_files})
 configure_file("${_package_src}/README" "${_package_out}/README" @ONLY)
 
 # Plug-in bundles where Linux hosts look for them system-wide.
+get_target_property(_vst3_artefact Emberline_VST3 JUCE_PLUGIN_ARTEFACT_FILE)
+get_target_property(_lv2_artefact Emberline_LV2 JUCE_PLUGIN_ARTEFACT_FILE)
+get_filename_component(_vst3_bundle "${_vst3_artefact}" NAME)
+get_filename_component(_lv2_bundle "${_lv2_artefact}" NAME)
 install(DIRECTORY "$<GENEX_EVAL:$<TARGET_PROPERTY:Emberline_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>"
     DESTINATION lib/vst3 USE_SOURCE_PERMISSIONS)
 install(DIRECTORY "$<GENEX_EVAL:$<TARGET_PROPERTY:Emberline_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>"
@@ -54,6 +58,17 @@ install(DIRECTORY "$<GENEX_EVAL:$<TARGET_PROPERTY:Emberline_LV2,JUCE_PLUGIN_ARTE
 # command line it is plain "emberline".
 install(PROGRAMS "$<TARGET_FILE:Emberline_Standalone>" DESTINATION bin RENAME emberline)
 install(TARGETS emberline-render RUNTIME DESTINATION bin)
+# Stripped when asked (cmake --install --strip, and in the packages):
+# install(TARGETS) strips emberline-render itself, the rest is done here.
+install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+        set(root \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
+        file(GLOB_RECURSE binaries
+            \"\${root}/lib/vst3/${_vst3_bundle}/*.so\" \"\${root}/lib/lv2/${_lv2_bundle}/*.so\")
+        foreach(binary IN LISTS binaries ITEMS \"\${root}/bin/emberline\")
+            execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded \"\${binary}\" COMMAND_ERROR_IS_FATAL ANY)
+        endforeach()
+    endif()")
 install(FILES "${_package_src}/${EMBERLINE_APP_ID}.desktop" DESTINATION share/applications)
 install(DIRECTORY "${_package_out}/icons/" DESTINATION share/icons/hicolor)
 install(FILES "${_man_page}" DESTINATION share/man/man1)
@@ -68,11 +83,12 @@ set(CPACK_PACKAGE_CONTACT "Ashgrove Plugins <${EMBERLINE_COMPANY_EMAIL}>")
 set(CPACK_PACKAGE_HOMEPAGE_URL "${EMBERLINE_COMPANY_WEBSITE}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "audio transformer emulation plug-in (VST3, LV2, standalone)")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-    "CorvaneModel Emberline colours sound the way an audio transformer does: a "
-    "physical model of a magnetic core (Jiles-Atherton hysteresis) with the "
-    "transformer's low-frequency roll-off and high-frequency resonance, in three "
-    "characters (Jensen JT-115K-E, Neve LI1166, FINEMET core).\n"
-    "This package holds the VST3 and LV2 plug-ins, the Standalone app and "
+    "CorvaneModel Emberline colours sound the way an audio transformer does:\n"
+    "a physical model of a magnetic core (Jiles-Atherton hysteresis) with the\n"
+    "transformer's low-frequency roll-off and high-frequency resonance, in\n"
+    "three characters (Jensen JT-115K-E, Neve LI1166, FINEMET core).\n"
+    "\n"
+    "This package holds the VST3 and LV2 plug-ins, the Standalone app and\n"
     "emberline-render, which renders audio files through the plug-in.")
 set(CPACK_RESOURCE_FILE_LICENSE "${CMAKE_SOURCE_DIR}/LICENSE")
 set(CPACK_PACKAGE_FILE_NAME "${EMBERLINE_PACKAGE_NAME}-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR}")
@@ -80,8 +96,12 @@ set(CPACK_PACKAGE_FILE_NAME "${EMBERLINE_PACKAGE_NAME}-${PROJECT_VERSION}-linux-
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# Dependencies come from the binaries themselves (dpkg-shlibdeps).
+# Dependencies come from the binaries themselves (dpkg-shlibdeps), except
+# the X11 libraries, which JUCE opens at run time where dpkg-shlibdeps cannot
+# see them; the windows of the Standalone and of the editor need them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libx11-6, libxext6, libxcursor1, libxinerama1, libxrandr2, libxrender1")
+set(CPACK_STRIP_FILES ON)
 
 # Only the tarball carries the scripts that install it.
 set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_BINARY_DIR}/EmberlineCPackOptions.cmake")

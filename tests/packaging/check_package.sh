@@ -25,16 +25,19 @@ tarball="$(find "$work/out" -maxdepth 1 -name '*.tar.gz')"
 [ -f "$deb" ] && [ -f "$tarball" ] || { echo "FAIL: cpack made no .deb and .tar.gz" >&2; exit 1; }
 
 # --- package metadata
-info="$(dpkg-deb --info "$deb")"
-field() { dpkg-deb --field "$deb" "$1"; }
+control="$(dpkg-deb --info "$deb" control)"
+# A control field's value with its continuation lines.
+field() { awk -v key="$1:" '$1 == key { on = 1; sub(/^[^:]+: */, ""); print; next } on && /^ / { print; next } { on = 0 }' <<<"$control"; }
 [ "$(field Package)" = "$package" ] || fail "Package is '$(field Package)', not $package"
 [ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)', not $version"
 [ "$(field Section)" = sound ] || fail "Section is '$(field Section)', not sound"
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture is '$(field Architecture)'"
 [ "$(field Maintainer)" = "Ashgrove Plugins <$email>" ] || fail "Maintainer is '$(field Maintainer)'"
 [ "$(field Homepage)" = "$website" ] || fail "Homepage is '$(field Homepage)', not $website"
-field Description | head -1 | grep -q 'transformer' || fail "Description's summary does not say what it is"
-[ "$(field Description | wc -l)" -gt 2 ] || fail "Description has no long description"
+description="$(field Description)"
+head -1 <<<"$description" | grep -q 'transformer' || fail "Description's summary does not say what it is"
+[ "$(wc -l <<<"$description")" -gt 2 ] || fail "Description has no long description"
+awk 'length > 80 { exit 1 }' <<<"$description" || fail "Description has lines over 80 characters"
 # Worked out by dpkg-shlibdeps from the binaries: the C library, and the
 # libraries the plug-ins really link (ALSA for the Standalone, FreeType for
 # text, curl for the feedback upload).
@@ -45,11 +48,11 @@ done
 
 # --- file list: every file in its place, nothing else
 contents="$(dpkg-deb --contents "$deb")"
-files="$(awk '$1 !~ /^d/ { sub(/^([^ ]+ +){5}/, ""); print }' <<<"$contents" | sed 's|^\./||' | sort)"
+files="$(grep -v '^d' <<<"$contents" | sed -E 's|^([^ ]+ +){5}\./||' | sort)"
 expected=(
   "$vst3/Contents/x86_64-linux/CorvaneModel Emberline.so"
   "$vst3/Contents/Resources/moduleinfo.json"
-  "$lv2/CorvaneModel Emberline.so"
+  "$lv2/libCorvaneModel Emberline.so"
   "$lv2/manifest.ttl"
   "$lv2/dsp.ttl"
   "usr/bin/emberline"
@@ -67,7 +70,7 @@ for path in "${expected[@]}"; do
 done
 while IFS= read -r path; do
   case "$path" in
-    "$vst3"/* | "$lv2"/*.ttl | "$lv2/CorvaneModel Emberline.so" | usr/bin/emberline | usr/bin/emberline-render) ;;
+    "$vst3"/* | "$lv2"/*.ttl | "$lv2/libCorvaneModel Emberline.so" | usr/bin/emberline | usr/bin/emberline-render) ;;
     usr/share/applications/"$app_id".desktop | usr/share/icons/hicolor/*/apps/"$app_id".* ) ;;
     usr/share/man/man1/emberline-render.1.gz | usr/share/doc/"$package"/*) ;;
     *) fail "the package holds an unexpected file /$path" ;;
@@ -82,9 +85,10 @@ done
 root="$work/root"
 dpkg-deb --extract "$deb" "$root"
 for binary in "$root/usr/bin/emberline" "$root/usr/bin/emberline-render" \
-              "$root/$vst3/Contents/x86_64-linux/CorvaneModel Emberline.so" "$root/$lv2/CorvaneModel Emberline.so"; do
+              "$root/$vst3/Contents/x86_64-linux/CorvaneModel Emberline.so" "$root/$lv2/libCorvaneModel Emberline.so"; do
   missing="$(ldd "$binary" 2>&1 | grep 'not found' || true)"
   [ -z "$missing" ] || fail "${binary#"$root"} needs libraries that are not there: $missing"
+  file -b "$binary" | grep -q ', stripped' || fail "${binary#"$root"} is not stripped"
 done
 "$root/usr/bin/emberline-render" --help > "$work/help.txt" || fail "the packaged emberline-render --help failed"
 

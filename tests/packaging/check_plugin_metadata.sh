@@ -35,11 +35,13 @@ expect_text "LV2 metadata" "$ttl" "foaf:mbox <mailto:$email>"
 expect_text "LV2 manifest" "$(cat "$lv2/manifest.ttl" 2>/dev/null)" "<$uri>"
 
 if command -v lv2info >/dev/null; then
-  # lilv searches only LV2_PATH, so nothing installed elsewhere interferes.
-  shown="$(LV2_PATH="$(dirname "$lv2")" lv2info "$uri" 2>&1)" || fail "lv2info cannot read $uri from $lv2: $shown"
-  expect_text "lv2info" "$shown" "Author Name:        $vendor"
-  expect_text "lv2info" "$shown" "Author Email:       mailto:$email"
-  expect_text "lv2info" "$shown" "Author Homepage:    $website"
+  # lilv searches only LV2_PATH (absolute), so nothing installed elsewhere
+  # interferes.
+  shown="$(LV2_PATH="$(cd "$(dirname "$lv2")" && pwd)" lv2info "$uri" 2>&1)" || fail "lv2info cannot read $uri from $lv2: $shown"
+  shown="$(sed 's/[[:space:]]\{1,\}/ /g' <<<"$shown")"
+  expect_text "lv2info" "$shown" "Author: $vendor"
+  expect_text "lv2info" "$shown" "Author Email: mailto:$email"
+  expect_text "lv2info" "$shown" "Author Homepage: $website"
 else
   fail "lv2info is missing: install lilv-utils (scripts/setup.sh does)"
 fi
