@@ -15,8 +15,11 @@ if(NOT EMBERLINE_RSVG_CONVERT OR NOT EMBERLINE_GZIP)
         "Run scripts/setup.sh, or install the Debian packages librsvg2-bin and gzip.")
 endif()
 
+# Read below at configure time.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+    "${CMAKE_SOURCE_DIR}/resources/ag_mark.svg" "${CMAKE_SOURCE_DIR}/LICENSE")
+
 # The Standalone's icon: the maker's mark on the editor's panel colours.
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/resources/ag_mark.svg")
 file(READ "${CMAKE_SOURCE_DIR}/resources/ag_mark.svg" _mark_svg)
 if(NOT _mark_svg MATCHES " d=\"([^\"]+)\"")
     message(FATAL_ERROR "resources/ag_mark.svg no longer holds one path with a d attribute")
@@ -44,6 +47,8 @@ list(APPEND _package_files "${_man_page}")
 add_custom_target(emberline_package_files ALL DEPENDS ${_package_files})
 
 configure_file("${_package_src}/README" "${_package_out}/README" @ONLY)
+file(READ "${CMAKE_SOURCE_DIR}/LICENSE" EMBERLINE_LICENCE_TEXT)
+configure_file("${_package_src}/copyright.in" "${_package_out}/copyright" @ONLY)
 
 # Plug-in bundles where Linux hosts look for them system-wide.
 get_target_property(_vst3_artefact Emberline_VST3 JUCE_PLUGIN_ARTEFACT_FILE)
@@ -72,8 +77,7 @@ install(CODE "
 install(FILES "${_package_src}/${EMBERLINE_APP_ID}.desktop" DESTINATION share/applications)
 install(DIRECTORY "${_package_out}/icons/" DESTINATION share/icons/hicolor)
 install(FILES "${_man_page}" DESTINATION share/man/man1)
-install(FILES "${CMAKE_SOURCE_DIR}/LICENSE" DESTINATION share/doc/${EMBERLINE_PACKAGE_NAME} RENAME copyright)
-install(FILES "${_package_out}/README" DESTINATION share/doc/${EMBERLINE_PACKAGE_NAME})
+install(FILES "${_package_out}/copyright" "${_package_out}/README" DESTINATION share/doc/${EMBERLINE_PACKAGE_NAME})
 
 set(CPACK_GENERATOR DEB TGZ)
 set(CPACK_PACKAGE_NAME ${EMBERLINE_PACKAGE_NAME})
@@ -90,7 +94,6 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "\n"
     "This package holds the VST3 and LV2 plug-ins, the Standalone app and\n"
     "emberline-render, which renders audio files through the plug-in.")
-set(CPACK_RESOURCE_FILE_LICENSE "${CMAKE_SOURCE_DIR}/LICENSE")
 set(CPACK_PACKAGE_FILE_NAME "${EMBERLINE_PACKAGE_NAME}-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR}")
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -91,6 +91,7 @@ for binary in "$root/usr/bin/emberline" "$root/usr/bin/emberline-render" \
   file -b "$binary" | grep -q ', stripped' || fail "${binary#"$root"} is not stripped"
 done
 "$root/usr/bin/emberline-render" --help > "$work/help.txt" || fail "the packaged emberline-render --help failed"
+grep -q 'GNU AFFERO GENERAL PUBLIC LICENSE' "$root/usr/share/doc/$package/copyright" || fail "the copyright file lacks the licence"
 
 # The plug-ins load and run in a JUCE host, straight from the package's tree.
 EMBERLINE_HOSTED_VST3="$root/$vst3" EMBERLINE_HOSTED_LV2="$root/$lv2" \
