@@ -93,10 +93,14 @@ done
 "$root/usr/bin/emberline-render" --help > "$work/help.txt" || fail "the packaged emberline-render --help failed"
 grep -q 'GNU AFFERO GENERAL PUBLIC LICENSE' "$root/usr/share/doc/$package/copyright" || fail "the copyright file lacks the licence"
 
-# The plug-ins load and run in a JUCE host, straight from the package's tree.
-EMBERLINE_HOSTED_VST3="$root/$vst3" EMBERLINE_HOSTED_LV2="$root/$lv2" \
-  "$hosting_test" --gtest_filter='*ShowsSixParametersAndHonestLatency*' > "$work/hosting.log" 2>&1 \
-  || { cat "$work/hosting.log" >&2; fail "a host cannot load the packaged plug-ins"; }
+# The plug-ins load and run in a JUCE host, straight from the package's tree
+# (the host is first shown a missing bundle, so a pass means it loaded these).
+host() {
+  EMBERLINE_HOSTED_VST3="$1" EMBERLINE_HOSTED_LV2="$2" \
+    "$hosting_test" --gtest_filter='*ShowsSixParametersAndHonestLatency*' > "$work/hosting.log" 2>&1
+}
+! host "$work/none.vst3" "$work/none.lv2" || fail "the hosting test ignores the bundles it is pointed at"
+host "$root/$vst3" "$root/$lv2" || { cat "$work/hosting.log" >&2; fail "a host cannot load the packaged plug-ins"; }
 "$here/check_plugin_metadata.sh" "$root/$vst3" "$root/$lv2" "$uri" "$website" "$email" >/dev/null \
   || fail "the packaged plug-ins lack the maker's details"
 
