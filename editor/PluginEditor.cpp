@@ -237,14 +237,14 @@ void PluginEditor::applySkin()
         selector->repaint();
     }
 
-    juce::LookAndFeel& lookAndFeel = v ? static_cast<juce::LookAndFeel&> (vintageLookAndFeel) : modernLookAndFeel;
-    skinButton.setLookAndFeel (&lookAndFeel);
+    juce::LookAndFeel& skinLook = v ? static_cast<juce::LookAndFeel&> (vintageLookAndFeel) : modernLookAndFeel;
+    skinButton.setLookAndFeel (&skinLook);
 
     const auto labelFont = vintageFont (v ? 18.0f : 16.5f, true).withExtraKerningFactor (v ? 0.06f : 0.025f);
     for (auto* knob : { &inputKnob, &hysteresisKnob, &outputKnob })
     {
         auto& slider = knob->slider;
-        slider.setLookAndFeel (&lookAndFeel);
+        slider.setLookAndFeel (&skinLook);
         slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 88, 21);
         slider.setColour (juce::Slider::textBoxTextColourId, v ? vintageInk : UiColours::textBoxText);
         slider.setColour (juce::Slider::textBoxBackgroundColourId, juce::Colours::transparentBlack);

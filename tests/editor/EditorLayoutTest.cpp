@@ -67,7 +67,12 @@ TEST_P (ForcedSquareTest, AnyHostSizeBecomesASquareInsideTheLimits)
     auto* skin = find ("skin");
     ASSERT_NE (skin, nullptr);
     const auto scale = static_cast<float> (expected) / 600.0f;
-    EXPECT_EQ (e.getLocalArea (skin, skin->getLocalBounds()), (PanelLayout::skin.toFloat() * scale).toNearestInt());
+    const auto placed = e.getLocalArea (skin, skin->getLocalBounds().toFloat());
+    const auto wanted = PanelLayout::skin.toFloat() * scale;
+    EXPECT_NEAR (placed.getX(), wanted.getX(), 0.01f);
+    EXPECT_NEAR (placed.getY(), wanted.getY(), 0.01f);
+    EXPECT_NEAR (placed.getWidth(), wanted.getWidth(), 0.01f);
+    EXPECT_NEAR (placed.getHeight(), wanted.getHeight(), 0.01f);
 }
 
 INSTANTIATE_TEST_SUITE_P (HostSizes, ForcedSquareTest,

@@ -42,7 +42,8 @@ protected:
         return brightest;
     }
 
-    static constexpr float arcRadius = 44.5f;
+    // The outer half of the arc's line, clear of the body's glow ring.
+    static constexpr float arcRadius = 45.5f;
     static constexpr float pointerRadius = 27.5f;
 };
 
@@ -59,7 +60,7 @@ TEST_F (ModernDrawingTest, AGainKnobMeasuresItsArcFromTheTop)
     const GainDial table[] = {
         { 0.0f, 0.0f, {}, { -0.35f, -0.15f, 0.15f, 0.35f } },
         // +6 dB of 0..+20 dB on the right part of the sweep: 0.24 pi clockwise.
-        { 6.0f, 0.24f * juce::MathConstants<float>::pi, { 0.15f, 0.35f, 0.6f }, { -0.35f, -0.15f, 1.0f } },
+        { 6.0f, 0.24f * juce::MathConstants<float>::pi, { 0.15f, 0.35f, 0.6f }, { -0.35f, -0.15f, 1.1f } },
         // -6 dB of -40..0 dB on the left part: 0.12 pi counter-clockwise.
         { -6.0f, -0.12f * juce::MathConstants<float>::pi, { -0.25f, -0.1f }, { 0.15f, 0.35f, -0.6f } },
     };
