@@ -49,6 +49,11 @@ struct HostResize
     int width, height, expected;
 };
 
+void PrintTo (const HostResize& r, std::ostream* os)
+{
+    *os << r.width << " x " << r.height << " -> " << r.expected;
+}
+
 class ForcedSquareTest : public EditorLayoutTest,
                          public ::testing::WithParamInterface<HostResize>
 {
@@ -86,6 +91,11 @@ struct StoredWidth
     juce::var stored;
     int opensAt;
 };
+
+void PrintTo (const StoredWidth& w, std::ostream* os)
+{
+    *os << "stored " << (w.stored.isVoid() ? "none" : w.stored.toString().toStdString()) << " -> " << w.opensAt;
+}
 
 class StoredWidthTest : public EditorLayoutTest,
                         public ::testing::WithParamInterface<StoredWidth>
