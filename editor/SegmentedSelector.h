@@ -2,9 +2,20 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-// A switch of two or three positions bound to one parameter. This first form
-// binds and follows its parameter; its drawing, clicks and keys come with the
-// Vintage skin's work.
+// Where the selector's parts sit, in its own coordinates.
+struct SelectorGeometry
+{
+    juce::Rectangle<float> firstLabel;
+    juce::Rectangle<float> track;
+    juce::Rectangle<float> lastLabel;
+    juce::Rectangle<float> middleLabel;
+};
+
+// A switch of two or three positions bound to one parameter: a caption, a
+// short track with a thumb, the first label left of it, the last one right
+// of it and a middle one above it. A click on a label or the track, or an
+// arrow key, sets the parameter as one complete gesture; the shown position
+// follows the parameter.
 class SegmentedSelector : public juce::Component,
                           public juce::SettableTooltipClient
 {
@@ -16,7 +27,11 @@ public:
     // own units (or for i when the arrays differ in length).
     void attachTo (juce::RangedAudioParameter& parameterToUse, juce::StringArray labelsToUse, juce::Array<int> valuesToUse);
 
-    int getSelectedIndex() const noexcept { return selectedIndex; }
+    SelectorGeometry toggleGeometry() const;
+
+    void mouseDown (const juce::MouseEvent&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+    void paint (juce::Graphics&) override;
 
     juce::StringArray labels;
     juce::String caption { "CHARACTER" };
@@ -28,5 +43,7 @@ public:
     bool vintage = false;
 
 private:
+    void select (int target);
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SegmentedSelector)
 };

@@ -5,6 +5,20 @@
 
 #include <gtest/gtest.h>
 
+// Counts the change gestures the host sees on one parameter.
+struct GestureCountingParameter : juce::AudioProcessorParameter::Listener
+{
+    explicit GestureCountingParameter (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
+    ~GestureCountingParameter() override { parameter.removeListener (this); }
+
+    void parameterValueChanged (int, float) override {}
+    void parameterGestureChanged (int, bool starting) override { ++(starting ? begins : ends); }
+
+    juce::AudioProcessorParameter& parameter;
+    int begins = 0;
+    int ends = 0;
+};
+
 // A real editor on a real processor. Skin choices go to a temporary
 // preferences file, never to the per-user one.
 class EditorFixture : public ::testing::Test

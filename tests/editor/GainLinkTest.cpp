@@ -5,20 +5,6 @@ namespace
 using corvane::ParamID::InputGain;
 using corvane::ParamID::OutputGain;
 
-// Counts the change gestures the host sees on one parameter.
-struct GestureCount : juce::AudioProcessorParameter::Listener
-{
-    explicit GestureCount (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
-    ~GestureCount() override { parameter.removeListener (this); }
-
-    void parameterValueChanged (int, float) override {}
-    void parameterGestureChanged (int, bool starting) override { ++(starting ? begins : ends); }
-
-    juce::AudioProcessorParameter& parameter;
-    int begins = 0;
-    int ends = 0;
-};
-
 class GainLinkTest : public EditorFixture
 {
 protected:
@@ -40,7 +26,7 @@ protected:
 
 TEST_F (GainLinkTest, RaisingInputLowersOutputByTheSameDecibelsAsOneGesture)
 {
-    GestureCount gestures (harness.parameter (OutputGain));
+    GestureCountingParameter gestures (harness.parameter (OutputGain));
 
     dragInput ({ 2.0, 4.0, 6.0 });
 
@@ -71,7 +57,7 @@ TEST_F (GainLinkTest, OutputPinnedAtItsLimitFollowsBackWithinTheGesture)
 
 TEST_F (GainLinkTest, AutomationOfInputLeavesOutputAlone)
 {
-    GestureCount gestures (harness.parameter (OutputGain));
+    GestureCountingParameter gestures (harness.parameter (OutputGain));
 
     harness.set (InputGain, 6.0f);
 
@@ -82,7 +68,7 @@ TEST_F (GainLinkTest, AutomationOfInputLeavesOutputAlone)
 
 TEST_F (GainLinkTest, TypingIntoInputMovesOutput)
 {
-    GestureCount gestures (harness.parameter (OutputGain));
+    GestureCountingParameter gestures (harness.parameter (OutputGain));
     juce::Label* box = nullptr;
     for (auto* child : knob (InputGain).getChildren())
         if (auto* label = dynamic_cast<juce::Label*> (child))
@@ -99,7 +85,7 @@ TEST_F (GainLinkTest, TypingIntoInputMovesOutput)
 
 TEST_F (GainLinkTest, ClosingTheEditorMidDragEndsTheOutputGesture)
 {
-    GestureCount gestures (harness.parameter (OutputGain));
+    GestureCountingParameter gestures (harness.parameter (OutputGain));
     auto& input = knob (InputGain);
     input.onDragStart();
     input.setValue (3.0, juce::sendNotificationSync);
