@@ -1,15 +1,288 @@
 #include "editor/PluginEditor.h"
+
+#include "BinaryData.h"
+#include "editor/PanelLayout.h"
+#include "editor/UiColours.h"
+#include "lookandfeel/VintageFont.h"
+#include "plugin/ParamIDs.h"
 #include "plugin/PluginProcessor.h"
 
-PluginEditor::PluginEditor (PluginProcessor& p)
-    : juce::AudioProcessorEditor (p), controls (p)
+namespace
 {
-    addAndMakeVisible (controls);
-    setResizable (true, true);
-    setSize (600, 600);
+constexpr int minWidth = 450;
+constexpr int maxWidth = 1200;
+constexpr int designSize = 600;
+const juce::Identifier widthProperty { "uiEditorWidth" };
+const juce::Colour vintageInk { 0xffe1d2b5 };
+
+juce::PropertiesFile::Options uiPrefsOptions()
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = "CorvaneModel Emberline";
+    options.filenameSuffix = "settings";
+    options.folderName = "Ashgrove Plugins";
+    options.osxLibrarySubFolder = "Application Support";
+    options.commonToAllUsers = false;
+    options.ignoreCaseOfKeyNames = false;
+    options.doNotSave = false;
+    options.millisecondsBeforeSaving = -1; // saved explicitly on every switch
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    return options;
+}
+
+juce::File& preferencesFileOverride()
+{
+    static juce::File file;
+    return file;
+}
+
+// Each use opens its own short-lived file, so every instance in the process
+// sees the latest choice.
+std::unique_ptr<juce::PropertiesFile> openPreferences()
+{
+    const auto options = uiPrefsOptions();
+    const auto& file = preferencesFileOverride();
+    return std::make_unique<juce::PropertiesFile> (file == juce::File() ? options.getDefaultFile() : file, options);
+}
+
+// A missing or unreadable file means the Vintage skin.
+bool storedSkinIsVintage()
+{
+    return openPreferences()->getBoolValue ("vintageSkin", true);
+}
+} // namespace
+
+void PluginEditor::setPreferencesFile (const juce::File& file)
+{
+    preferencesFileOverride() = file;
+}
+
+void PluginEditor::storeSkinChoice (bool vintage)
+{
+    auto preferences = openPreferences();
+    preferences->setValue ("vintageSkin", vintage);
+    if (preferences->needsToBeSaved())
+        preferences->save(); // a failed save leaves the old choice; nothing to report
+}
+
+PluginEditor::PluginEditor (PluginProcessor& p)
+    : juce::AudioProcessorEditor (p), pluginProcessor (p), scopeView (p)
+{
+    using namespace corvane;
+    auto& state = p.getValueTreeState();
+
+    // Children without a look and feel of their own follow the Modern one in
+    // both skins (tooltips, the Modern bypass switch).
+    setLookAndFeel (&modernLookAndFeel);
+    addAndMakeVisible (skinContent);
+
+    if (const auto logo = juce::Drawable::createFromImageData (BinaryData::ag_mark_svg, BinaryData::ag_mark_svgSize))
+    {
+        logoModern = logo->createCopy();
+        logoModern->replaceColour (juce::Colours::black, UiColours::titleColour);
+        logoVintage = logo->createCopy();
+        logoVintage->replaceColour (juce::Colours::black, juce::Colour (0xffddd0b6));
+    }
+
+    setupRotary (inputKnob, ParamID::InputGain, "Input", UiColours::arcInput);
+    setupRotary (hysteresisKnob, ParamID::Crossover, "Hysteresis", UiColours::arcCrossover);
+    setupRotary (outputKnob, ParamID::OutputGain, "Output", UiColours::arcOutput);
+    setupGainLink();
+
+    scopeView.setComponentID ("bhScope");
+    skinContent.addAndMakeVisible (scopeView);
+
+    characterSelector.caption = "CHARACTER";
+    characterSelector.setComponentID ("character");
+    characterSelector.accent = UiColours::arcInput;
+    characterSelector.setTooltip ("B = bloomier (N-style).  T = tighter (J-style).  C = cleaner (nanocrystalline).");
+    skinContent.addAndMakeVisible (characterSelector);
+    if (auto* preset = state.getParameter (ParamID::Preset))
+        characterSelector.attachTo (*preset, { "B", "T", "C" }, { 1, 0, 2 });
+
+    oversamplingSelector.caption = "OVERSAMPLING";
+    oversamplingSelector.setComponentID ("oversampling");
+    oversamplingSelector.accent = UiColours::arcInput;
+    oversamplingSelector.setTooltip ("Oversampling.  4x: best quality, 39 samples of latency (0.8 ms at 48 kHz), highest CPU.  "
+                                     "OFF: zero latency and about 4x less CPU, for tracking and monitoring; hot, bright material can alias.");
+    skinContent.addAndMakeVisible (oversamplingSelector);
+    if (auto* oversampling = state.getParameter (ParamID::Oversampling))
+    {
+        oversamplingSelector.attachTo (*oversampling, { "4x", "OFF" }, {});
+        oversamplingSelector.setTitle ("Oversampling");
+    }
+
+    const bool hasBypass = state.getParameter (ParamID::Bypass) != nullptr;
+    modernBypassButton.setButtonText ("BYPASS");
+    modernBypassButton.setComponentID ("modernBypass");
+    modernBypassButton.setTooltip ("Bypass the processor (dry passthrough).");
+    skinContent.addAndMakeVisible (modernBypassButton);
+    if (hasBypass)
+        modernBypassAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (state, ParamID::Bypass, modernBypassButton);
+
+    vintageBypassButton.setLookAndFeel (&vintageLookAndFeel);
+    vintageBypassButton.setComponentID ("vintageBypass");
+    vintageBypassButton.setTitle ("Bypass");
+    vintageBypassButton.setWantsKeyboardFocus (true);
+    vintageBypassButton.setTooltip ("Power / bypass.");
+    skinContent.addChildComponent (vintageBypassButton);
+    if (hasBypass)
+        vintageBypassAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (state, ParamID::Bypass, vintageBypassButton);
+    // The Vintage faceplate draws the bypass patch from this button's state.
+    vintageBypassButton.onClick = [this] { repaint(); };
+
+    skinButton.setButtonText ("VINTAGE");
+    skinButton.setComponentID ("skin");
+    skinButton.setTooltip ("Switch between the Modern and Vintage skins.");
+    skinButton.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff2a313b));
+    skinButton.setColour (juce::TextButton::textColourOffId, UiColours::accent);
+    skinButton.onClick = [this] { switchSkin(); };
+    skinContent.addAndMakeVisible (skinButton);
+
+    setConstrainer (&sizeConstrainer);
+
+    // Opening lays out but stores nothing: sizeTracking is still false.
+    const auto& stored = state.state.getProperty (widthProperty);
+    const int width = juce::jlimit (minWidth, maxWidth, stored.isVoid() ? designSize : static_cast<int> (stored));
+    setSize (width, width);
+
+    vintageActive = storedSkinIsVintage();
+    applySkin();
+    sizeTracking = true;
+}
+
+PluginEditor::~PluginEditor()
+{
+    // No gesture may stay open in the host.
+    inputKnob.slider.onDragEnd = nullptr;
+    if (gainLinkActive)
+    {
+        if (linkedOutputParameter != nullptr)
+            linkedOutputParameter->endChangeGesture();
+        gainLinkActive = false;
+    }
+
+    for (auto* knob : { &inputKnob, &hysteresisKnob, &outputKnob })
+        knob->slider.setLookAndFeel (nullptr);
+    vintageBypassButton.setLookAndFeel (nullptr);
+    skinButton.setLookAndFeel (nullptr);
+    setConstrainer (nullptr);
+    setLookAndFeel (nullptr);
 }
 
 void PluginEditor::resized()
 {
-    controls.setBounds (getLocalBounds());
+    const int w = getWidth();
+    const int c = juce::jlimit (minWidth, maxWidth, w);
+    if (w != c || getHeight() != w)
+    {
+        // Square inside the limits, whatever the host asked; this runs the
+        // pass again.
+        setBounds (getX(), getY(), c, c);
+        return;
+    }
+
+    skinContent.setBounds (0, 0, designSize, designSize);
+    skinContent.setTransform (juce::AffineTransform::scale (static_cast<float> (w) / static_cast<float> (designSize)));
+
+    skinButton.setBounds (PanelLayout::skin);
+    oversamplingSelector.setBounds (PanelLayout::oversampling);
+    characterSelector.setBounds (PanelLayout::character);
+    vintageBypassButton.setBounds (PanelLayout::bypass);
+    modernBypassButton.setBounds (PanelLayout::bypass);
+    inputKnob.slider.setBounds (51, 78, 162, 157);
+    inputKnob.label.setBounds (54, 63, 156, 24);
+    hysteresisKnob.slider.setBounds (210, 78, 162, 157);
+    hysteresisKnob.label.setBounds (213, 63, 156, 24);
+    outputKnob.slider.setBounds (369, 78, 162, 157);
+    outputKnob.label.setBounds (372, 63, 156, 24);
+    scopeView.setBounds (PanelLayout::scope);
+
+    rememberSize();
+}
+
+void PluginEditor::rememberSize()
+{
+    if (! sizeTracking)
+        return;
+
+    auto& state = pluginProcessor.getValueTreeState().state;
+    const int stored = static_cast<int> (state.getProperty (widthProperty, 0));
+    if (stored == getWidth())
+        return;
+
+    state.setProperty (widthProperty, getWidth(), nullptr);
+    // The width lives in the host's project: let the host mark it changed.
+    pluginProcessor.updateHostDisplay (juce::AudioProcessorListener::ChangeDetails().withNonParameterStateChanged (true));
+}
+
+void PluginEditor::applySkin()
+{
+    const bool v = vintageActive;
+
+    // The switch names the skin a click leads to.
+    const juce::String switchText = v ? "MODERN" : "VINTAGE";
+    if (skinButton.getButtonText() != switchText)
+        skinButton.setButtonText (switchText);
+
+    scopeView.setVisible (! v);
+    for (auto* knob : { &inputKnob, &hysteresisKnob, &outputKnob })
+        knob->label.setVisible (true);
+    modernBypassButton.setVisible (! v);
+    vintageBypassButton.setVisible (v);
+    for (auto* selector : { &characterSelector, &oversamplingSelector })
+    {
+        selector->setVisible (true);
+        selector->vintage = v;
+        selector->repaint();
+    }
+
+    juce::LookAndFeel& skinLook = v ? static_cast<juce::LookAndFeel&> (vintageLookAndFeel) : modernLookAndFeel;
+    skinButton.setLookAndFeel (&skinLook);
+
+    const auto labelFont = vintageFont (v ? 18.0f : 16.5f, true).withExtraKerningFactor (v ? 0.06f : 0.025f);
+    for (auto* knob : { &inputKnob, &hysteresisKnob, &outputKnob })
+    {
+        auto& slider = knob->slider;
+        slider.setLookAndFeel (&skinLook);
+        slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 88, 21);
+        slider.setColour (juce::Slider::textBoxTextColourId, v ? vintageInk : UiColours::textBoxText);
+        slider.setColour (juce::Slider::textBoxBackgroundColourId, juce::Colours::transparentBlack);
+        knob->label.setColour (juce::Label::textColourId, v ? vintageInk : UiColours::labelColour);
+        if (knob->label.getFont() != labelFont)
+            knob->label.setFont (labelFont);
+        knob->label.setText (slider.getName().toUpperCase(), juce::dontSendNotification);
+    }
+
+    const bool tracking = sizeTracking;
+    sizeTracking = false;
+    sizeConstrainer.setSizeLimits (minWidth, minWidth, maxWidth, maxWidth);
+    sizeConstrainer.setFixedAspectRatio (1.0);
+    setResizable (true, true);
+    const int c = juce::jlimit (minWidth, maxWidth, getWidth());
+    setBounds (getX(), getY(), c, c);
+    resized();
+    sizeTracking = tracking;
+    if (tracking)
+        rememberSize();
+
+    skinFade = 1.0f;
+    startTimer (16);
+    repaint();
+}
+
+void PluginEditor::switchSkin()
+{
+    vintageActive = ! vintageActive;
+    storeSkinChoice (vintageActive);
+    applySkin();
+}
+
+void PluginEditor::timerCallback()
+{
+    if (skinFade > 0.0f)
+        skinFade = std::max (0.0f, skinFade - 0.1f);
+    else
+        stopTimer();
+    repaint();
 }

@@ -2,14 +2,104 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "editor/BHScopeComponent.h"
+#include "editor/SegmentedSelector.h"
+#include "lookandfeel/ModernLookAndFeel.h"
+#include "lookandfeel/VintageLookAndFeel.h"
+
 class PluginProcessor;
 
-class PluginEditor : public juce::AudioProcessorEditor
+// The plug-in's window: a square between 450 and 1200 pixels showing one
+// 600 x 600 design space, scaled uniformly. The width travels with the host's
+// project ("uiEditorWidth" in the parameter state); the skin is a per-user
+// choice kept in a preferences file.
+class PluginEditor : public juce::AudioProcessorEditor,
+                     public juce::Timer
 {
 public:
     explicit PluginEditor (PluginProcessor&);
+    ~PluginEditor() override;
+
+    // Forces the window square inside the limits, lays out the controls and
+    // remembers a changed width.
     void resized() override;
 
+    // One step of the black cover's fade after a skin change; the timer stops
+    // itself one tick after the cover has cleared, so a caller without a
+    // message loop can finish the fade with
+    // `while (editor.isTimerRunning()) editor.timerCallback();`.
+    void timerCallback() override;
+
+    // Where the skin choice is kept: the per-user preferences file unless a
+    // tool or test points every editor at another file, so the user's own
+    // choice is never touched. An empty File restores the per-user file.
+    static void setPreferencesFile (const juce::File& file);
+
+    // Stores the skin that editors opened from now on start in.
+    static void storeSkinChoice (bool vintage);
+
+    // A knob: the slider with its value box, the caption above it and the
+    // binding to its parameter (destroyed first).
+    struct RotarySlider
+    {
+        juce::Slider slider;
+        juce::Label label;
+        std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
+    };
+
+    // The design space that carries every control and paints the panel.
+    class SkinContent : public juce::Component
+    {
+    public:
+        explicit SkinContent (PluginEditor& editor) : owner (editor) {}
+
+        void paint (juce::Graphics&) override;
+        void paintOverChildren (juce::Graphics&) override;
+
+    private:
+        void paintModern (juce::Graphics&);
+        void paintVintage (juce::Graphics&);
+        void drawLogo (juce::Graphics&, const juce::Drawable* logo, float opacity) const;
+
+        PluginEditor& owner;
+    };
+
 private:
-    juce::GenericAudioProcessorEditor controls;
+    void rememberSize();
+    void applySkin();
+    void switchSkin();
+    void setupRotary (RotarySlider& knob, const juce::String& parameterID, const juce::String& name, juce::Colour arcColour);
+    void setupGainLink();
+
+    float skinFade = 0.0f;
+    PluginProcessor& pluginProcessor;
+    ModernLookAndFeel modernLookAndFeel;
+    VintageLookAndFeel vintageLookAndFeel;
+    SkinContent skinContent { *this };
+    // The feedback card and its timer follow here when the editor asks for
+    // feedback.
+    bool sizeTracking = false;
+    bool vintageActive = true;
+    // The Vintage faceplate images follow here when the faceplate is painted.
+    std::unique_ptr<juce::Drawable> logoModern;
+    std::unique_ptr<juce::Drawable> logoVintage;
+    juce::TextButton skinButton;
+    juce::ToggleButton vintageBypassButton;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> vintageBypassAttachment;
+    juce::RangedAudioParameter* linkedOutputParameter = nullptr;
+    bool gainLinkActive = false;
+    double linkStartInput = 0.0;
+    float linkStartOutput = 0.0f;
+    RotarySlider inputKnob;
+    RotarySlider outputKnob;
+    RotarySlider hysteresisKnob;
+    SegmentedSelector characterSelector;
+    SegmentedSelector oversamplingSelector;
+    juce::ToggleButton modernBypassButton;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> modernBypassAttachment;
+    BHScopeComponent scopeView;
+    juce::TooltipWindow tooltipWindow { this, 650 };
+    juce::ComponentBoundsConstrainer sizeConstrainer;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginEditor)
 };

@@ -1,0 +1,3 @@
+#include "editor/BHScopeComponent.h"
+
+BHScopeComponent::BHScopeComponent (PluginProcessor&) {}

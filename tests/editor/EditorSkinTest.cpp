@@ -1,0 +1,147 @@
+#include "tests/editor/EditorFixture.h"
+
+namespace
+{
+juce::File perUserPreferences()
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = "CorvaneModel Emberline";
+    options.filenameSuffix = "settings";
+    options.folderName = "Ashgrove Plugins";
+    return options.getDefaultFile();
+}
+
+using EditorSkinTest = EditorFixture;
+
+// The test main points HOME at an empty temporary folder, so the per-user
+// file here is a scratch one.
+TEST_F (EditorSkinTest, WithoutPreferencesTheEditorOpensVintageAndOneSwitchIsRememberedForTheNextEditor)
+{
+    PluginEditor::setPreferencesFile ({});
+    ASSERT_TRUE (juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName().startsWith ("/tmp/"));
+    perUserPreferences().deleteFile();
+
+    open();
+    auto* skin = find<juce::Button> ("skin");
+    ASSERT_NE (skin, nullptr);
+    EXPECT_EQ (skin->getButtonText(), "MODERN");
+    EXPECT_FALSE (find ("bhScope")->isVisible());
+
+    skin->onClick();
+
+    ASSERT_TRUE (perUserPreferences().existsAsFile());
+    const auto xml = juce::XmlDocument::parse (perUserPreferences());
+    ASSERT_NE (xml, nullptr);
+    const auto* entry = xml->getChildByAttribute ("name", "vintageSkin");
+    ASSERT_NE (entry, nullptr);
+    EXPECT_EQ (entry->getStringAttribute ("val"), "0");
+
+    open();
+    EXPECT_EQ (find<juce::Button> ("skin")->getButtonText(), "VINTAGE");
+    EXPECT_TRUE (find ("bhScope")->isVisible());
+    perUserPreferences().deleteFile();
+}
+
+TEST_F (EditorSkinTest, AnUnreadablePreferencesFileMeansVintage)
+{
+    ASSERT_TRUE (preferences.getFile().replaceWithText ("<PROPERTIES><VALUE name=\"vintageSkin\""));
+
+    open();
+
+    EXPECT_EQ (find<juce::Button> ("skin")->getButtonText(), "MODERN");
+}
+
+struct Shown
+{
+    const char* id;
+    bool inVintage;
+    bool inModern;
+};
+
+TEST_F (EditorSkinTest, EachSkinShowsItsOwnControls)
+{
+    const Shown table[] = {
+        { "bhScope", false, true },     { "modernBypass", false, true }, { "vintageBypass", true, false },
+        { "inputGain", true, true },    { "crossover", true, true },     { "outputGain", true, true },
+        { "character", true, true },    { "oversampling", true, true },  { "skin", true, true },
+    };
+
+    for (const bool vintage : { true, false })
+    {
+        open (vintage);
+        for (const auto& row : table)
+        {
+            auto* control = find (row.id);
+            ASSERT_NE (control, nullptr) << row.id;
+            EXPECT_EQ (control->isVisible(), vintage ? row.inVintage : row.inModern) << row.id << (vintage ? " vintage" : " modern");
+        }
+        for (const auto* text : { "INPUT", "HYSTERESIS", "OUTPUT" })
+        {
+            auto* label = caption (text);
+            ASSERT_NE (label, nullptr) << text;
+            EXPECT_TRUE (label->isVisible()) << text;
+        }
+    }
+}
+
+// The cover is measured on a pixel of the panel that no control covers.
+juce::Colour coverProbe (const juce::Image& image)
+{
+    return image.getPixelAt (300, 40);
+}
+
+TEST_F (EditorSkinTest, ASwitchCoversEverythingInBlackAndClearsInTenTicks)
+{
+    open (true);
+    finishFade();
+
+    find<juce::Button> ("skin")->onClick();
+
+    // Everything but JUCE's resize corner, which sits on the window itself.
+    const auto covered = snapshot();
+    for (int y = 0; y < covered.getHeight() - 20; y += 7)
+        for (int x = 0; x < covered.getWidth(); x += 7)
+            ASSERT_EQ (covered.getPixelAt (x, y).getARGB(), 0xff000000) << x << "," << y;
+
+    float last = 0.0f;
+    for (int tick = 1; tick <= 9; ++tick)
+    {
+        editor->timerCallback();
+        const float brightness = coverProbe (snapshot()).getPerceivedBrightness();
+        EXPECT_GT (brightness, last) << "tick " << tick;
+        last = brightness;
+    }
+    editor->timerCallback();
+    const auto cleared = snapshot();
+    EXPECT_GT (coverProbe (cleared).getPerceivedBrightness(), last);
+    EXPECT_TRUE (editor->isTimerRunning());
+
+    editor->timerCallback();
+    EXPECT_FALSE (editor->isTimerRunning());
+    EXPECT_EQ (coverProbe (snapshot()), coverProbe (cleared));
+}
+
+TEST_F (EditorSkinTest, ASecondSwitchDuringTheFadeStartsItAgainFromFull)
+{
+    open (true);
+    auto* skin = find<juce::Button> ("skin");
+    skin->onClick();
+    for (int tick = 0; tick < 4; ++tick)
+        editor->timerCallback();
+    ASSERT_NE (coverProbe (snapshot()).getARGB(), 0xff000000);
+
+    skin->onClick();
+
+    EXPECT_EQ (coverProbe (snapshot()).getARGB(), 0xff000000);
+    EXPECT_TRUE (editor->isTimerRunning());
+}
+
+TEST_F (EditorSkinTest, ANewEditorFadesInFromBlack)
+{
+    open (false);
+
+    EXPECT_EQ (coverProbe (snapshot()).getARGB(), 0xff000000);
+    finishFade();
+    EXPECT_NE (coverProbe (snapshot()).getARGB(), 0xff000000);
+}
+} // namespace
