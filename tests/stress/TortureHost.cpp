@@ -18,6 +18,8 @@ constexpr int maxBlock = 8192;
 // processed path stays far below it.
 constexpr float outputBound = 128.0f;
 constexpr float silenceThreshold = 1.0e-3f;
+constexpr double decayStepSeconds = 0.6;
+constexpr double decayLimitSeconds = 12.0;
 constexpr double rates[] { 8000.0, 22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 192000.0, 384000.0 };
 const char* const automatedIds[] { "inputGain", "outputGain", "crossover", "preset", "bypass" };
 const char* const allIds[] { "inputGain", "outputGain", "crossover", "preset", "bypass", "oversampling" };
@@ -223,18 +225,28 @@ private:
         ++report.latencyChecks;
     }
 
-    // Once the input stops, the output dies away: no self-oscillation.
+    // Once the input stops, the output dies away: no self-oscillation and no
+    // drift. A hot session can leave a slow tail: the highest-permeability
+    // character's magnetizing corner lies near 0.1 Hz (a time constant of
+    // about 1.6 s), so the check waits several of those before it calls a
+    // tail sustained.
     void checkDecay()
     {
         waitOutStateCheck();
         parameter ("bypass").setValueNotifyingHost (0.0f);
-        processSilence (0.6);
         const int n = std::max (1, (int) (0.01 * rate));
-        block.setSize (channels, n, false, false, true);
-        block.clear();
-        processBlock (n);
-        if (block.getMagnitude (0, n) > silenceThreshold)
-            fault ("output does not decay at " + juce::String (rate) + " Hz: " + juce::String (block.getMagnitude (0, n)));
+        float level = 0.0f;
+        for (double waited = 0.0; waited < decayLimitSeconds; waited += decayStepSeconds)
+        {
+            processSilence (decayStepSeconds);
+            block.setSize (channels, n, false, false, true);
+            block.clear();
+            processBlock (n);
+            level = block.getMagnitude (0, n);
+            if (level <= silenceThreshold)
+                return;
+        }
+        fault ("output does not decay at " + juce::String (rate) + " Hz: " + juce::String (level));
     }
 
     void audioThread()
