@@ -14,9 +14,12 @@
 namespace
 {
 constexpr int maxBlock = 8192;
-// The hottest input is +40 dBFS (100), which a bypass passes unchanged; the
-// processed path stays far below it.
-constexpr float outputBound = 128.0f;
+// The hottest input is +40 dBFS (100). A bypass passes it unchanged, and
+// during a Character change the dry signal is matched to the wet level with a
+// gain of up to 16, frozen when the change starts: a burst arriving then may
+// come out 16 times louder. Anything beyond that is a fault.
+constexpr float hottestInput = 100.0f;
+constexpr float outputBound = 16.0f * hottestInput * 1.01f;
 constexpr float silenceThreshold = 1.0e-3f;
 constexpr double decayStepSeconds = 0.6;
 constexpr double decayLimitSeconds = 12.0;
@@ -72,7 +75,7 @@ void fill (juce::AudioBuffer<float>& buffer, int n, Input kind, Random& random, 
                 case Input::silence: x[i] = 0.0f; break;
                 case Input::programme: x[i] = level * (0.6f * std::sin (0.013f * (float) (t % 100000)) + 0.4f * (random.unit() - 0.5f)); break;
                 case Input::square: x[i] = (t / period) % 2 == 0 ? 1.0f : -1.0f; break;
-                case Input::hotBurst: x[i] = 100.0f * std::sin (0.05f * (float) (t % 100000)); break;
+                case Input::hotBurst: x[i] = hottestInput * std::sin (0.05f * (float) (t % 100000)); break;
                 case Input::denormals: x[i] = (random.chance (0.5) ? 1.0f : -1.0f) * std::numeric_limits<float>::denorm_min() * (float) random.between (1, 1000); break;
                 case Input::nonFinite:
                     x[i] = random.chance (0.3) ? std::numeric_limits<float>::quiet_NaN()
