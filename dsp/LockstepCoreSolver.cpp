@@ -117,22 +117,22 @@ EMBERLINE_LANES V polynomial (const double (&c)[N], V t) noexcept
     return polynomial<0, N> (c, Powers<V> (t));
 }
 
-// e^y - 1 for y in [0.6, 40]: y = k ln2 + r with |r| <= ln2 / 2, then
+// e^(2t) - 1 for t in [0.3, 20]: 2t = k ln2 + r with |r| <= ln2 / 2, then
 // 2^k (e^r - 1) + (2^k - 1), with e^r - 1 from its Taylor series to r^13
 // (truncation below 1e-17 relative). About one unit in the last place.
 template <typename V>
-EMBERLINE_LANES V expm1Lanes (V y) noexcept
+EMBERLINE_LANES V expm1OfTwice (V t) noexcept
 {
     using Bits = BitsOf<V>;
     static constexpr double taylor[] = { 1.0 / 2, 1.0 / 6, 1.0 / 24, 1.0 / 120, 1.0 / 720, 1.0 / 5040, 1.0 / 40320,
                                          1.0 / 362880, 1.0 / 3628800, 1.0 / 39916800, 1.0 / 479001600,
                                          1.0 / 6227020800.0 };
     const V shifter = splat<V> (0x1.8p52); // adding it rounds to an integer
-    const V shifted = y * 1.4426950408889634 + shifter;
+    const V shifted = t * (2.0 * 1.4426950408889634) + shifter;
     const V k = shifted - shifter;
     const Bits kBits = reinterpret_cast<Bits> (shifted) - reinterpret_cast<Bits> (shifter);
     // ln 2 split so that k * ln2Hi is exact.
-    const V r = (y - k * 6.93147180369123816490e-01) - k * 1.90821492927058770002e-10;
+    const V r = ((t + t) - k * 6.93147180369123816490e-01) - k * 1.90821492927058770002e-10;
 
     const V expm1R = r + (r * r) * polynomial (taylor, r);
     const V scale = reinterpret_cast<V> ((kBits + 1023) << 52);
@@ -140,56 +140,61 @@ EMBERLINE_LANES V expm1Lanes (V y) noexcept
 }
 
 template <typename V>
-struct LangevinLanes
+struct AnhystereticLanes
 {
-    V value; // L(x)
-    V slope; // L'(x)
+    V distance; // Ms L(x) - M, the distance to the anhysteretic magnetization
+    V slope;    // L'(x)
 };
 
-// LangevinPade's three ranges, lane by lane. Between 0.3 and 20, with
-// d = e^(2|x|) - 1: coth |x| = 1 + 2/d and 1/sinh^2 x = 4 (d + 1) / d^2.
+// LangevinPade, lane by lane, as the distance Ms L(x) - M and the slope
+// L'(x). The series and asymptotic ranges use the reference's operations in
+// its order (the same bits). From 0.3 to 20 one exponential serves both
+// hyperbolic functions: with d = e^(2|x|) - 1, coth |x| = 1 + 2/d and
+// 1/sinh^2 x = 4 (d + 1) / d^2, and the distance is arranged so that a
+// single multiply and add follow the reciprocal of d.
 template <typename V>
-EMBERLINE_LANES LangevinLanes<V> langevin (V x) noexcept
+EMBERLINE_LANES AnhystereticLanes<V> anhysteretic (V x, V Ms, V M) noexcept
 {
-    // Coefficients of x^0 ... x^18 (in x^2) of L(x)/x and of L'(x).
-    static constexpr double valueSeries[] = { 1.0 / 3.0, -0.022222222222222223, 0.0021164021164021165,
-                                              -0.00021164021164021165, 2.1377799155576935e-05, -2.1644042808063972e-06,
-                                              2.1925947851873778e-07, -2.2214608789979678e-08, 2.2507846516808994e-09,
-                                              -2.2805151204592183e-10 };
-    static constexpr double slopeSeries[] = { 1.0 / 3.0, -0.06666666666666667, 0.010582010582010581,
-                                              -0.0014814814814814814, 0.0001924001924001924, -2.380844708887037e-05,
-                                              2.8503732207435913e-06, -3.332191318496952e-07, 3.8263339078575285e-08,
-                                              -4.332978728872515e-09 };
     const V ax = absolute (x);
     const V x2 = x * x;
-    const V p = polynomial (valueSeries, x2);
-    const V q = polynomial (slopeSeries, x2);
+    const V p = 1.0 / 3.0 + x2 * (-0.022222222222222223 + x2 * (0.0021164021164021165
+              + x2 * (-0.00021164021164021165 + x2 * (2.1377799155576935e-05
+              + x2 * (-2.1644042808063972e-06 + x2 * (2.1925947851873778e-07
+              + x2 * (-2.2214608789979678e-08 + x2 * (2.2507846516808994e-09
+              + x2 * -2.2805151204592183e-10))))))));
+    const V q = 1.0 / 3.0 + x2 * (-0.06666666666666667 + x2 * (0.010582010582010581
+              + x2 * (-0.0014814814814814814 + x2 * (0.0001924001924001924
+              + x2 * (-2.380844708887037e-05 + x2 * (2.8503732207435913e-06
+              + x2 * (-3.332191318496952e-07 + x2 * (3.8263339078575285e-08
+              + x2 * -4.332978728872515e-09))))))));
 
-    // Clamped so that lanes of the other ranges stay finite; above 20 the
-    // coth below rounds to exactly 1, as in the asymptotic form.
+    // Clamped so that lanes of the other ranges stay finite.
     const V t = ax < 0.3 ? splat<V> (0.3) : (ax > 20.0 ? splat<V> (20.0) : ax);
-    const V d = expm1Lanes (t + t);
-    const V reciprocal = 1.0 / d;
-    const V coth = 1.0 + 2.0 * reciprocal;
-    const V cschSquared = ax > 20.0 ? splat<V> (0.0) : 4.0 * reciprocal * (1.0 + reciprocal);
+    const V reciprocal = 1.0 / expm1OfTwice (t);
     const V sign = x > 0.0 ? splat<V> (1.0) : splat<V> (-1.0);
     const V inverse = 1.0 / x;
+    const V inverseSquared = 1.0 / x2;
+    const V asymptotic = Ms * (sign - inverse) - M;
+    const V hyperbolic = asymptotic + (2.0 * Ms * sign) * reciprocal;
+    const V cschSquared = 4.0 * reciprocal * (1.0 + reciprocal);
 
     const auto series = ax < 0.3;
-    return { series ? x * p : sign * coth - inverse, series ? q : inverse * inverse - cschSquared };
+    const auto beyond = ax > 20.0;
+    return { series ? Ms * (x * p) - M : (beyond ? asymptotic : hyperbolic),
+             series ? q : (beyond ? inverseSquared : inverseSquared - cschSquared) };
 }
 
 // The material constants and each core's step direction, in lanes.
 template <typename V>
 struct MaterialLanes
 {
-    V alpha, inverseA, Ms, msOverA, directedK, c, oneMinusC, direction;
+    V alpha, a, Ms, msOverA, directedK, c, oneMinusC, direction;
 
     EMBERLINE_LANES MaterialLanes (const LangevinCore& first, const LangevinCore& second, const int32_t* dir) noexcept
     {
         auto both = [] (float u, float v) { return perCore<V> (static_cast<double> (u), static_cast<double> (v)); };
         alpha = both (first.alpha, second.alpha);
-        inverseA = perCore<V> (1.0 / static_cast<double> (first.a), 1.0 / static_cast<double> (second.a));
+        a = both (first.a, second.a);
         Ms = both (first.Ms, second.Ms);
         msOverA = both (first.Ms / first.a, second.Ms / second.a);
         directedK = both (static_cast<float> (dir[0]) * first.k, static_cast<float> (dir[1]) * second.k);
@@ -199,27 +204,23 @@ struct MaterialLanes
     }
 };
 
-// HysteresisModel::susceptibility, lane by lane, with its two quotients
-// folded into one: with n = N / D' (D' = D where the irreversible part
-// counts, else 1), n / (1 - alpha n) = N / (D' - alpha N), and the guard on
-// the denominator becomes one on D' - alpha N relative to D'.
+// HysteresisModel::susceptibility, lane by lane, in its own operations and
+// order.
 template <typename V>
 EMBERLINE_LANES V susceptibility (const MaterialLanes<V>& p, V H, V M) noexcept
 {
-    const V x = (H + p.alpha * M) * p.inverseA;
-    const auto L = langevin (x);
-    const V d = p.Ms * L.value - M;
-    const V reversible = p.c * p.msOverA * L.slope;
+    const auto L = anhysteretic ((H + p.alpha * M) / p.a, p.Ms, M);
+    const V d = L.distance;
 
     V D = p.directedK - p.alpha * d;
     D = absolute (D) < 1e-8 ? (D >= 0.0 ? splat<V> (1e-8) : splat<V> (-1e-8)) : D;
-    const auto irreversibleCounts = p.direction * d > 0.0;
-    const V scale = irreversibleCounts ? D : splat<V> (1.0);
-    const V N = irreversibleCounts ? p.oneMinusC * d + reversible * D : reversible;
+    const V irreversible = p.direction * d > 0.0 ? p.oneMinusC * d / D : splat<V> (0.0);
 
-    V den = scale - p.alpha * N;
-    den = absolute (den) < 1e-12 * absolute (scale) ? 1e-12 * scale : den;
-    return N / den;
+    const V reversible = p.c * p.msOverA * L.slope;
+    const V n = irreversible + reversible;
+    V den = 1.0 - p.alpha * n;
+    den = absolute (den) < 1e-12 ? splat<V> (1e-12) : den;
+    return n / den;
 }
 
 // The six points of a Newton iteration (layout above) in vectors of Width
@@ -232,8 +233,8 @@ struct NewtonLanes
 
     MaterialLanes<V> material;
     MaterialLanes<Pair> pairMaterial;
-    V field;
-    Pair pairField;
+    V field;        // H
+    Pair pairField; // the same in two lanes
 
     EMBERLINE_LANES NewtonLanes (const LangevinCore& first, const LangevinCore& second, const int32_t* dir, const double* H) noexcept
         : material (first, second, dir), pairMaterial (first, second, dir), field (perCore<V> (H[0], H[1])),
@@ -299,11 +300,6 @@ EMBERLINE_LANES void solveLockstep (LangevinCore* const* cores, const double* fi
     for (int c = 0; c < 2; ++c)
         startSlope[c] = direction[c] == core[c]->slopeDirection ? core[c]->slope : turnedSlope[c];
 
-    // A core that converges keeps the susceptibility of its last iterate as
-    // the commit's slope: the final correction moved M by less than the
-    // tolerance (1e-12 relative), which changes the slope far below the
-    // rounding sensitivity of the model, and saves an evaluation per step.
-    double slope[2] = { 0.0, 0.0 };
     bool active[2] = { limit[0] > 0, limit[1] > 0 };
     for (int32_t i = 1; active[0] || active[1]; ++i)
     {
@@ -322,11 +318,11 @@ EMBERLINE_LANES void solveLockstep (LangevinCore* const* cores, const double* fi
             const double fPlus = fAbove[c];
             const double fMinus = fBelow[c];
 
-            // J = 1 - dH/2 (f+ - f-) / (2 eps) and -R / J, with one quotient.
-            const double twoEps = 2.0 * eps[c];
-            const double scaledJ = twoEps - 0.5 * deltaH[c] * (fPlus - fMinus);
+            double J = 1.0 - 0.5 * deltaH[c] * (fPlus - fMinus) / (2.0 * eps[c]);
+            if (std::abs (J) < 1e-15)
+                J = 1e-15;
             const double R = (M[c] - core[c]->m) - 0.5 * deltaH[c] * (f + startSlope[c]);
-            const double deltaM = std::abs (scaledJ) < 1e-15 * twoEps ? -R / 1e-15 : -R * twoEps / scaledJ;
+            const double deltaM = -R / J;
             M[c] = M[c] + deltaM;
 
             const double tolerance = core[c]->tolerance;
@@ -334,7 +330,6 @@ EMBERLINE_LANES void solveLockstep (LangevinCore* const* cores, const double* fi
             {
                 converged[c] = true;
                 active[c] = false;
-                slope[c] = f;
             }
             else if (i >= limit[c])
             {
@@ -351,18 +346,8 @@ EMBERLINE_LANES void solveLockstep (LangevinCore* const* cores, const double* fi
             M[c] = -limitM;
     }
 
-    // Cores that did not converge (or were clamped) get the commit's slope at
-    // their committed points, both in one evaluation.
-    bool exactSlope[2];
-    for (int c = 0; c < 2; ++c)
-        exactSlope[c] = ! converged[c] || std::abs (M[c]) >= 1.1 * static_cast<double> (core[c]->Ms);
-    if (exactSlope[0] || exactSlope[1])
-    {
-        const Pair exact = susceptibility (pairMaterial, lanes.pairField, Pair { M[0], M[1] });
-        for (int c = 0; c < 2; ++c)
-            if (exactSlope[c])
-                slope[c] = exact[c];
-    }
+    // The commit's slopes at the new committed points, in one evaluation.
+    const Pair slope = susceptibility (pairMaterial, lanes.pairField, Pair { M[0], M[1] });
 
     for (int c = 0; c < slots; ++c)
     {

@@ -1,8 +1,10 @@
 // The stereo kernel against the straightforward models, render by render.
 // The model carries last-bit differences forward, so "the same sound" is
 // measured against the model's own rounding sensitivity S: the error energy
-// between the reference and the reference with its tanh one unit in the last
-// place higher. The kernel's error energy must stay within max(-100 dB, S + 6 dB).
+// between the reference and the reference with its tanh moved by one unit in
+// the last place (the larger of moving it up and down: which flips of a
+// single-precision rounding a perturbation happens to cause is luck). The
+// kernel's error energy must stay within max(-100 dB, S + 6 dB).
 #include "dsp/StereoTransformerKernel.h"
 #include "dsp/TransformerModelImpl.h"
 #include "tests/dsp/ModelTestSupport.h"
@@ -16,7 +18,8 @@
 
 namespace
 {
-// LangevinPade with its tanh moved up by one unit in the last place.
+// LangevinPade with its tanh moved by one unit in the last place, up or down.
+template <bool Up>
 struct LangevinOneUlpTanh
 {
     using Value = corvane::LangevinPade::Value;
@@ -24,21 +27,24 @@ struct LangevinOneUlpTanh
     static Value evaluate (double x) noexcept
     {
         auto v = corvane::LangevinPade::evaluate (x);
+        constexpr double towards = Up ? std::numeric_limits<double>::infinity() : -std::numeric_limits<double>::infinity();
         if (const double ax = std::abs (x); ax >= 0.3 && ax <= 20.0)
-            v.value = 1.0 / std::nextafter (std::tanh (x), std::numeric_limits<double>::infinity()) - 1.0 / x;
+            v.value = 1.0 / std::nextafter (std::tanh (x), towards) - 1.0 / x;
         return v;
     }
 };
 } // namespace
 
-template class corvane::TransformerModel<corvane::JilesAthertonLeaf<LangevinOneUlpTanh>>;
+template class corvane::TransformerModel<corvane::JilesAthertonLeaf<LangevinOneUlpTanh<true>>>;
+template class corvane::TransformerModel<corvane::JilesAthertonLeaf<LangevinOneUlpTanh<false>>>;
 
 namespace
 {
 using corvane::InstructionSet;
 using corvane::StereoTransformerKernel;
 using corvane::TransformerChannel;
-using PerturbedChannel = corvane::TransformerModel<corvane::JilesAthertonLeaf<LangevinOneUlpTanh>>;
+template <bool Up>
+using PerturbedChannel = corvane::TransformerModel<corvane::JilesAthertonLeaf<LangevinOneUlpTanh<Up>>>;
 using Stereo = std::array<std::vector<float>, 2>;
 
 enum class Signal
@@ -73,7 +79,7 @@ float hysteresisFor (Signal s) { return s == Signal::hotNoise60 ? 0.6f : (s == S
 
 Stereo makeSignal (Signal s, float rate)
 {
-    const int length = static_cast<int> (0.1f * rate);
+    const int length = static_cast<int> (0.25f * rate);
     Stereo x { std::vector<float> ((size_t) length), std::vector<float> ((size_t) length) };
     for (size_t ch = 0; ch < 2; ++ch)
     {
@@ -196,9 +202,10 @@ TEST (StereoKernel, SoundsLikeTheReferenceWithinItsRoundingSensitivity)
         SCOPED_TRACE (caseName (c));
         const auto input = makeSignal (c.signal, c.rate);
         const auto reference = renderReference<TransformerChannel> (c, input);
-        const auto perturbed = renderReference<PerturbedChannel> (c, input);
-        const double S = errorDb (reference, { perturbed[0], perturbed[1] });
-        const double monoS = errorDb (reference, { perturbed[0] });
+        const auto up = renderReference<PerturbedChannel<true>> (c, input);
+        const auto down = renderReference<PerturbedChannel<false>> (c, input);
+        const double S = std::max (errorDb (reference, { up[0], up[1] }), errorDb (reference, { down[0], down[1] }));
+        const double monoS = std::max (errorDb (reference, { up[0] }), errorDb (reference, { down[0] }));
 
         const double stereo = errorDb (reference, renderKernel (c, input, 2, InstructionSet::avx512));
         const double mono = errorDb (reference, renderKernel (c, input, 1, InstructionSet::avx512));
@@ -229,3 +236,5 @@ TEST (StereoKernel, EveryInstructionSetGivesTheSameBits)
             }
         }
 }
+
+
