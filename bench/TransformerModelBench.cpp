@@ -69,8 +69,6 @@ void transformerModel (benchmark::State& state)
     std::array<std::unique_ptr<TransformerChannel>, 2> models;
     std::array<std::vector<float>, 2> inputs { programme (1), programme (2) };
     std::array<std::vector<float>, 2> outputs { std::vector<float> (slice), std::vector<float> (slice) };
-    TransformerChannel* pair[2] = { models[0].get(), models[1].get() };
-    float* channels[2] = { outputs[0].data(), outputs[1].data() };
     for (auto& model : models)
     {
         model = std::make_unique<TransformerChannel>();
@@ -81,6 +79,8 @@ void transformerModel (benchmark::State& state)
         stage (*model, hot ? 12.0f : 0.0f);
     }
 
+    TransformerChannel* pair[2] = { models[0].get(), models[1].get() };
+    float* channels[2] = { outputs[0].data(), outputs[1].data() };
     int pos = 0;
     for (auto _ : state)
     {
