@@ -3,6 +3,7 @@
 #include "BinaryData.h"
 #include "editor/PanelLayout.h"
 #include "editor/UiColours.h"
+#include "feedback/FeedbackEndpoint.h"
 #include "lookandfeel/VintageFont.h"
 #include "plugin/ParamIDs.h"
 #include "plugin/PluginProcessor.h"
@@ -149,10 +150,20 @@ PluginEditor::PluginEditor (PluginProcessor& p)
     vintageActive = storedSkinIsVintage();
     applySkin();
     sizeTracking = true;
+
+    feedbackPrompt = std::make_unique<FeedbackPrompt> (skinContent,
+                                                       pluginProcessor.getFeedbackSender(),
+                                                       beta::defaultFolder(),
+                                                       beta::feedbackEndpoint(),
+                                                       beta::installationFacts (pluginProcessor.wrapperType),
+                                                       juce::Time::currentTimeMillis);
 }
 
 PluginEditor::~PluginEditor()
 {
+    // Its check stops before its card goes.
+    feedbackPrompt.reset();
+
     // No gesture may stay open in the host.
     inputKnob.slider.onDragEnd = nullptr;
     if (gainLinkActive)

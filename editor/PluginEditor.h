@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "editor/BHScopeComponent.h"
+#include "editor/FeedbackPrompt.h"
 #include "editor/SegmentedSelector.h"
 #include "lookandfeel/ModernLookAndFeel.h"
 #include "lookandfeel/VintageLookAndFeel.h"
@@ -76,8 +77,8 @@ private:
     ModernLookAndFeel modernLookAndFeel;
     VintageLookAndFeel vintageLookAndFeel;
     SkinContent skinContent { *this };
-    // The feedback card and its timer follow here when the editor asks for
-    // feedback.
+    // The one-week feedback question: its card over skinContent and its check.
+    std::unique_ptr<FeedbackPrompt> feedbackPrompt;
     bool sizeTracking = false;
     bool vintageActive = true;
     // The Vintage faceplate images follow here when the faceplate is painted.
