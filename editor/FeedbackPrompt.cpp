@@ -3,6 +3,11 @@
 #include "feedback/FeedbackText.h"
 #include "feedback/Outbox.h"
 
+namespace
+{
+constexpr int checkIntervalMs = 3000;
+} // namespace
+
 FeedbackPrompt::FeedbackPrompt (juce::Component& contentToCover,
                                 beta::FeedbackSender& sharedSender,
                                 const juce::File& feedbackFolder,

@@ -34,8 +34,6 @@ public:
 
     BetaFeedbackCard* getCard() const noexcept { return card.get(); }
 
-    static constexpr int checkIntervalMs = 3000;
-
 private:
     void showCard (beta::FeedbackStage stage);
     void removeCard();

@@ -6,7 +6,7 @@
 namespace testsupport
 {
 template <typename Child>
-Child& onlyChildOfType (juce::Component& parent)
+Child& childOfType (juce::Component& parent)
 {
     Child* found = nullptr;
 
@@ -17,8 +17,8 @@ Child& onlyChildOfType (juce::Component& parent)
     return *found;
 }
 
-inline juce::TextEditor& textFieldOf (BetaFeedbackCard& card) { return onlyChildOfType<juce::TextEditor> (card); }
-inline juce::TextButton& sendButtonOf (BetaFeedbackCard& card) { return onlyChildOfType<juce::TextButton> (card); }
+inline juce::TextEditor& textFieldOf (BetaFeedbackCard& card) { return childOfType<juce::TextEditor> (card); }
+inline juce::TextButton& sendButtonOf (BetaFeedbackCard& card) { return childOfType<juce::TextButton> (card); }
 
 // Types at the caret as a user would, then lets the card react.
 inline void type (BetaFeedbackCard& card, const juce::String& text)
