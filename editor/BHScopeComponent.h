@@ -2,15 +2,49 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "dsp/ScopeFifo.h"
+
+#include <array>
+#include <functional>
+
 class PluginProcessor;
 
-// Placeholder for the B-H loop scope: takes its place in the editor's layout
-// and draws nothing yet.
-class BHScopeComponent : public juce::Component
+// The live B-H loop of the left channel's transformer core: drains the model's
+// scope ring on a 33 ms timer, keeps the last 512 points and draws them as a
+// glowing trace over fixed axes, scaled to the loop's recent size. The trace
+// fades out and is cleared once the input has been silent for 150 ms.
+class BHScopeComponent : public juce::Component,
+                         public juce::Timer
 {
 public:
-    explicit BHScopeComponent (PluginProcessor&);
+    // Milliseconds on the same 32-bit counter as the processor's activity
+    // stamps; replaceable so a test can step time without waiting.
+    using Clock = std::function<juce::uint32()>;
+
+    static constexpr int historySize = 512;
+    static constexpr int maxPairsPerTick = 128;
+    static constexpr int tickMs = 33;
+
+    explicit BHScopeComponent (PluginProcessor& processor, Clock clock = juce::Time::getMillisecondCounter);
+    ~BHScopeComponent() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void timerCallback() override;
 
 private:
+    bool inputIsLive() const;
+    void append (const corvane::ScopePair* pairs, int count) noexcept;
+    void updateScales() noexcept;
+
+    PluginProcessor& processor;
+    Clock clock;
+    std::array<corvane::ScopePair, historySize> history {};
+    int historyWrite = 0;
+    int historyCount = 0;
+    float fade = 0.0f;
+    float scaleH = 1.0f;
+    float scaleB = 1.0f;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BHScopeComponent)
 };
