@@ -1,23 +1,11 @@
 #include "RenderOptions.h"
 
+#include "NumberText.h"
+
 #include <cmath>
 
 namespace
 {
-// Strict number parsing: the whole text must be a finite number.
-std::optional<double> parseNumber (const juce::String& text)
-{
-    const auto trimmed = text.trim();
-    if (trimmed.isEmpty())
-        return std::nullopt;
-    const auto utf8 = trimmed.toStdString();
-    char* end = nullptr;
-    const double value = std::strtod (utf8.c_str(), &end);
-    if (end == nullptr || *end != '\0' || ! std::isfinite (value))
-        return std::nullopt;
-    return value;
-}
-
 juce::String rangedFloat (const juce::String& flag, const juce::String& text, double lo, double hi, const char* unit,
                           std::optional<float>& into)
 {

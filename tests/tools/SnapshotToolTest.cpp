@@ -1,0 +1,186 @@
+#include "AudioFiles.h"
+#include "SnapshotTool.h"
+#include "editor/PluginEditor.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+
+namespace
+{
+// The scope's plot in design units: the scope's rectangle less the room for
+// its axis letters.
+const juce::Rectangle<float> scopePlot { 6.0f + 36.0f, 244.0f + 34.0f, 588.0f - 72.0f, 350.0f - 68.0f };
+
+struct SnapshotToolTest : testing::Test
+{
+    juce::TemporaryFile folderName;
+    juce::File folder = folderName.getFile();
+    std::ostringstream out, err;
+
+    void SetUp() override { ASSERT_TRUE (folder.createDirectory()); }
+    void TearDown() override { folder.deleteRecursively(); }
+
+    int run (std::vector<juce::String> args)
+    {
+        for (auto& a : args)
+            a = a.replace ("{dir}", folder.getFullPathName());
+        out.str ({});
+        err.str ({});
+        return runSnapshotTool (args, out, err);
+    }
+
+    juce::Image picture (const juce::String& name) { return juce::ImageFileFormat::loadFrom (folder.getChildFile (name)); }
+};
+
+// Pixels of the scope's trace colours (orange: red well above blue) inside
+// the plot.
+int tracePixels (const juce::Image& image)
+{
+    const float toPixels = static_cast<float> (image.getWidth()) / 600.0f;
+    const auto plot = (scopePlot * toPixels).toNearestInt().reduced (2);
+    int count = 0;
+    for (int y = plot.getY(); y < plot.getBottom(); ++y)
+        for (int x = plot.getX(); x < plot.getRight(); ++x)
+        {
+            const auto c = image.getPixelAt (x, y);
+            count += c.getRed() > c.getBlue() + 60 ? 1 : 0;
+        }
+    return count;
+}
+
+TEST_F (SnapshotToolTest, DrawsTheOpenEditorAtEverySizeAndScale)
+{
+    const struct
+    {
+        int size, scale;
+    } cases[] = { { 450, 1 }, { 600, 1 }, { 600, 2 }, { 1200, 1 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.size) + " at scale " + juce::String (c.scale));
+        ASSERT_EQ (run ({ "-o", "{dir}/editor.png", "--skin", "modern", "--size", juce::String (c.size), "--scale", juce::String (c.scale) }), 0)
+            << err.str();
+        const auto image = picture ("editor.png");
+        ASSERT_TRUE (image.isValid());
+        EXPECT_EQ (image.getWidth(), c.size * c.scale);
+        EXPECT_EQ (image.getHeight(), c.size * c.scale);
+
+        // Not blank and not still under the black cover an editor opens with:
+        // the panel's text and controls are drawn in light colours.
+        int light = 0;
+        for (int y = 0; y < image.getHeight(); y += 2)
+            for (int x = 0; x < image.getWidth(); x += 2)
+                light += image.getPixelAt (x, y).getBrightness() > 0.6f ? 1 : 0;
+        EXPECT_GT (light, 100);
+    }
+}
+
+TEST_F (SnapshotToolTest, AudioPutsALiveLoopOnTheScope)
+{
+    ASSERT_EQ (run ({ "-o", "{dir}/quiet.png", "--skin", "modern" }), 0) << err.str();
+    ASSERT_EQ (run ({ "-o", "{dir}/live.png", "--skin", "modern", "--audio", "demo" }), 0) << err.str();
+    EXPECT_EQ (tracePixels (picture ("quiet.png")), 0);
+    EXPECT_GT (tracePixels (picture ("live.png")), 500);
+}
+
+TEST_F (SnapshotToolTest, SkinAndParametersChangeThePicture)
+{
+    ASSERT_EQ (run ({ "-o", "{dir}/modern.png", "--skin", "modern" }), 0) << err.str();
+    ASSERT_EQ (run ({ "-o", "{dir}/vintage.png", "--skin", "vintage" }), 0) << err.str();
+    ASSERT_EQ (run ({ "-o", "{dir}/hot.png", "--skin", "modern", "--param", "inputGain=6", "--param", "preset=1" }), 0) << err.str();
+
+    const auto differingPixels = [] (const juce::Image& a, const juce::Image& b)
+    {
+        int n = 0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                n += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+        return n;
+    };
+    const auto modern = picture ("modern.png");
+    EXPECT_GT (differingPixels (modern, picture ("vintage.png")), 600 * 600 / 4);
+    EXPECT_GT (differingPixels (modern, picture ("hot.png")), 50);
+}
+
+TEST_F (SnapshotToolTest, NeverChangesTheUsersSkinChoice)
+{
+    // The user's own preferences say Vintage.
+    PluginEditor::setPreferencesFile ({});
+    PluginEditor::storeSkinChoice (true);
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto settings = home.findChildFiles (juce::File::findFiles, true, "*.settings");
+    ASSERT_EQ (settings.size(), 1);
+    const auto before = settings[0].loadFileAsString();
+
+    ASSERT_EQ (run ({ "-o", "{dir}/modern.png", "--skin", "modern" }), 0) << err.str();
+    EXPECT_EQ (settings[0].loadFileAsString(), before);
+
+    // Told to use a preferences file, it stores the asked skin there.
+    const auto own = folder.getChildFile ("own.settings");
+    ASSERT_EQ (run ({ "-o", "{dir}/modern.png", "--skin", "modern", "--prefs", own.getFullPathName() }), 0) << err.str();
+    EXPECT_TRUE (own.existsAsFile());
+    EXPECT_EQ (settings[0].loadFileAsString(), before);
+    settings[0].deleteFile();
+}
+
+TEST_F (SnapshotToolTest, RejectsUnusableArgumentsWithAClearMessage)
+{
+    const struct
+    {
+        std::vector<juce::String> args;
+        int exitCode;
+        const char* says;
+    } cases[] = {
+        { {}, 2, "no output file" },
+        { { "-o" }, 2, "-o needs a value" },
+        { { "-o", "{dir}/x.png", "--size", "300" }, 2, "450 to 1200" },
+        { { "-o", "{dir}/x.png", "--size", "600.5" }, 2, "whole number" },
+        { { "-o", "{dir}/x.png", "--scale", "3" }, 2, "1 or 2" },
+        { { "-o", "{dir}/x.png", "--skin", "retro" }, 2, "modern or vintage" },
+        { { "-o", "{dir}/x.png", "--param", "inputGain" }, 2, "ID=VALUE" },
+        { { "-o", "{dir}/x.png", "--param", "inputGain=loud" }, 2, "ID=VALUE" },
+        { { "-o", "{dir}/x.png", "--param", "volume=3" }, 2, "no parameter \"volume\"" },
+        { { "-o", "{dir}/x.png", "--param", "inputGain=99" }, 2, "inputGain takes values from" },
+        { { "-o", "{dir}/x.png", "--param", "preset=1.5" }, 2, "whole numbers" },
+        { { "-o", "{dir}/x.png", "--colour", "red" }, 2, "unknown option --colour" },
+        { { "-o", "{dir}/x.png", "extra" }, 2, "unexpected argument" },
+        { { "-o", "{dir}/x.png", "--audio", "{dir}/missing.wav" }, 1, "missing.wav" },
+        { { "-o", "{dir}/no/such/folder/x.png" }, 1, "output folder does not exist" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.says);
+        EXPECT_EQ (run (c.args), c.exitCode);
+        EXPECT_NE (err.str().find (c.says), std::string::npos) << err.str();
+        EXPECT_FALSE (folder.getChildFile ("x.png").exists());
+    }
+    EXPECT_EQ (run ({ "--help" }), 0);
+    EXPECT_NE (out.str().find ("--audio demo|FILE"), std::string::npos);
+}
+
+TEST_F (SnapshotToolTest, TheProgramRunsWithoutADisplayAndLeavesTheHomeFolderAlone)
+{
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto filesBefore = home.findChildFiles (juce::File::findFilesAndDirectories, true).size();
+    ::unsetenv ("DISPLAY");
+    ::unsetenv ("WAYLAND_DISPLAY");
+
+    juce::ChildProcess tool;
+    const auto png = folder.getChildFile ("from-program.png");
+    ASSERT_TRUE (tool.start (juce::StringArray { EMBERLINE_SNAPSHOT_PROGRAM, "-o", png.getFullPathName(), "--size", "450" }));
+    const auto output = tool.readAllProcessOutput();
+    ASSERT_TRUE (tool.waitForProcessToFinish (60000));
+    EXPECT_EQ (tool.getExitCode(), 0u) << output;
+    const auto image = juce::ImageFileFormat::loadFrom (png);
+    EXPECT_EQ (image.getWidth(), 450);
+    EXPECT_EQ (image.getHeight(), 450);
+
+    // The editor's first-run note and preferences went to the tool's own
+    // temporary home, not this one.
+    EXPECT_EQ (home.findChildFiles (juce::File::findFilesAndDirectories, true).size(), filesBefore);
+}
+} // namespace
