@@ -94,7 +94,7 @@ TEST_F (BHScopeTest, BeforeAnySignalDrawsOnlyAxesGridAndLetters)
 {
     // Pairs may arrive while the stamp says "never": they are dropped.
     for (int i = 0; i < 300; ++i)
-        fifo().push (std::sin (0.1f * i), std::cos (0.1f * i));
+        fifo().push (std::sin (0.1f * static_cast<float> (i)), std::cos (0.1f * static_cast<float> (i)));
     for (int tick = 0; tick < 4; ++tick)
         scope.timerCallback();
 
@@ -142,19 +142,22 @@ TEST_F (BHScopeTest, OnePointDrawsNothingTwoDrawOneSegment)
 
 TEST_F (BHScopeTest, PointsBeyondTheScaleLandOnThePlotEdge)
 {
+    using Edge = int (*) (juce::Rectangle<int>);
     const struct
     {
         corvane::ScopePair far;
-        const char* edge;
+        const char* name;
+        Edge edge;
+        int expected;
     } cases[] = {
-        { { 50.0f, 0.0f }, "right" },
-        { { -50.0f, 0.0f }, "left" },
-        { { 0.0f, 50.0f }, "top" },
-        { { 0.0f, -50.0f }, "bottom" },
+        { { 50.0f, 0.0f }, "right", [] (juce::Rectangle<int> r) { return r.getRight(); }, plotRight },
+        { { -50.0f, 0.0f }, "left", [] (juce::Rectangle<int> r) { return r.getX(); }, plotLeft },
+        { { 0.0f, 50.0f }, "top", [] (juce::Rectangle<int> r) { return r.getY(); }, plotTop },
+        { { 0.0f, -50.0f }, "bottom", [] (juce::Rectangle<int> r) { return r.getBottom(); }, plotBottom },
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.edge);
+        SCOPED_TRACE (c.name);
         BHScopeComponent fresh { processor, [this] { return now; } };
         fresh.stopTimer();
         fresh.setSize (scopeWidth, scopeHeight);
@@ -169,15 +172,7 @@ TEST_F (BHScopeTest, PointsBeyondTheScaleLandOnThePlotEdge)
         }
         const auto bounds = findTrace (image).bounds;
         ASSERT_FALSE (bounds.isEmpty());
-        const std::string edge = c.edge;
-        if (edge == "right")
-            EXPECT_NEAR (bounds.getRight(), plotRight, 1);
-        if (edge == "left")
-            EXPECT_NEAR (bounds.getX(), plotLeft, 1);
-        if (edge == "top")
-            EXPECT_NEAR (bounds.getY(), plotTop, 1);
-        if (edge == "bottom")
-            EXPECT_NEAR (bounds.getBottom(), plotBottom, 1);
+        EXPECT_NEAR (c.edge (bounds), c.expected, 1);
     }
 }
 
@@ -255,7 +250,8 @@ TEST_F (BHScopeTest, QuietSignalsSettleBothScalesAtTheFloor)
         trace = findTrace (paint());
     }
 
-    const float quarterW = (plotRight - plotLeft) / 4.0f, quarterH = (plotBottom - plotTop) / 4.0f;
+    const float quarterW = (plotRight - plotLeft) / 4.0f;
+    const float quarterH = (plotBottom - plotTop) / 4.0f;
     constexpr float glow = 4.0f; // half the glow's width, with antialiasing
     EXPECT_NEAR (trace.bounds.getX(), centreX - quarterW - glow, 2.0);
     EXPECT_NEAR (trace.bounds.getRight(), centreX + quarterW + glow, 2.0);
