@@ -67,8 +67,10 @@ struct OpenEditor
         processor.prepareToPlay (rate, tickSamples);
         editor.reset (processor.createEditorIfNeeded());
         frame = juce::Image (juce::Image::RGB, editor->getWidth(), editor->getHeight(), true, juce::SoftwareImageType());
-        while (auto* timer = dynamic_cast<juce::Timer*> (editor.get()); timer != nullptr && timer->isTimerRunning())
-            timer->timerCallback();
+        // Past the black cover an editor opens with.
+        if (auto* timer = dynamic_cast<juce::Timer*> (editor.get()))
+            while (timer->isTimerRunning())
+                timer->timerCallback();
         scope = dynamic_cast<BHScopeComponent*> (findChildWithIdDeep (*editor, "bhScope"));
         for (int tick = 0; scope != nullptr && tick < 60; ++tick)
         {
