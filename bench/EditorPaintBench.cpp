@@ -2,6 +2,7 @@
 // (Modern skin, full scope) with JUCE's software renderer, and one scope
 // tick with the repaint it causes. core_at_30fps is the share of one core
 // the measured work takes when done 30 times a second.
+#include "HeadlessEditor.h"
 #include "editor/BHScopeComponent.h"
 #include "editor/PluginEditor.h"
 #include "plugin/PluginProcessor.h"
@@ -9,49 +10,21 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 
 namespace
 {
-// JUCE, and an empty temporary home so opening editors here records nothing
-// in the user's feedback folder or preferences.
+// An empty temporary home (see TemporaryHome), JUCE, and preferences that
+// open every editor in the Modern skin.
 struct EditorWorld
 {
     EditorWorld()
     {
-        char folder[] = "/tmp/emberline-bench-home-XXXXXX";
-        if (mkdtemp (folder) != nullptr)
-        {
-            home = folder;
-            setenv ("HOME", folder, 1);
-            unsetenv ("XDG_CONFIG_HOME");
-        }
-        juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
-        PluginEditor::setPreferencesFile (juce::File (home).getChildFile ("bench.settings"));
+        PluginEditor::setPreferencesFile (juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("bench.settings"));
         PluginEditor::storeSkinChoice (false);
     }
-    ~EditorWorld()
-    {
-        juce.reset();
-        if (! home.empty())
-            std::filesystem::remove_all (home);
-    }
-    std::string home;
-    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce;
+    TemporaryHome home;
+    juce::ScopedJuceInitialiser_GUI juce;
 };
-
-juce::Component* findChildWithIdDeep (juce::Component& root, const juce::String& id)
-{
-    for (auto* child : root.getChildren())
-    {
-        if (child->getComponentID() == id)
-            return child;
-        if (auto* found = findChildWithIdDeep (*child, id))
-            return found;
-    }
-    return nullptr;
-}
 
 // A processor playing a hot low sine, and its open Modern editor of the given
 // width with the scope's history full and its scales settled.
@@ -63,15 +36,10 @@ struct OpenEditor
     explicit OpenEditor (int width)
     {
         static EditorWorld world;
-        processor.getValueTreeState().state.setProperty ("uiEditorWidth", width, nullptr);
         processor.prepareToPlay (rate, tickSamples);
-        editor.reset (processor.createEditorIfNeeded());
+        editor = openHeadlessEditor (processor, width);
         frame = juce::Image (juce::Image::RGB, editor->getWidth(), editor->getHeight(), true, juce::SoftwareImageType());
-        // Past the black cover an editor opens with.
-        if (auto* timer = dynamic_cast<juce::Timer*> (editor.get()))
-            while (timer->isTimerRunning())
-                timer->timerCallback();
-        scope = dynamic_cast<BHScopeComponent*> (findChildWithIdDeep (*editor, "bhScope"));
+        scope = findScope (*editor);
         for (int tick = 0; scope != nullptr && tick < 60; ++tick)
         {
             playAudio();

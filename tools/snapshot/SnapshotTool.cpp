@@ -3,6 +3,7 @@
 #include "AudioFiles.h"
 #include "DemoProgramme.h"
 #include "FileReplacement.h"
+#include "HeadlessEditor.h"
 #include "SnapshotOptions.h"
 #include "editor/BHScopeComponent.h"
 #include "editor/PluginEditor.h"
@@ -13,18 +14,6 @@
 namespace
 {
 constexpr int blockSize = 512;
-
-juce::Component* findChildWithIdDeep (juce::Component& root, const juce::String& id)
-{
-    for (auto* child : root.getChildren())
-    {
-        if (child->getComponentID() == id)
-            return child;
-        if (auto* found = findChildWithIdDeep (*child, id))
-            return found;
-    }
-    return nullptr;
-}
 
 // Sets every --param through its parameter object, as a host would, or says
 // why one cannot be set.
@@ -159,9 +148,6 @@ int runSnapshotTool (const std::vector<juce::String>& args, std::ostream& out, s
     PluginProcessor processor;
     if (! applyParameters (processor, o, error))
         return fail (err, error, 2);
-    // The width a host would restore with its project.
-    processor.getValueTreeState().state.setProperty ("uiEditorWidth", o.size, nullptr);
-
     if (o.audio.isNotEmpty())
     {
         const auto set = clip.samples.getNumChannels() == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
@@ -172,18 +158,12 @@ int runSnapshotTool (const std::vector<juce::String>& args, std::ostream& out, s
         processor.prepareToPlay (clip.sampleRate, blockSize);
     }
 
-    const std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+    const auto editor = openHeadlessEditor (processor, o.size);
     if (editor == nullptr)
         return fail (err, "the processor made no editor");
 
     if (o.audio.isNotEmpty())
-        playIntoScope (processor, dynamic_cast<BHScopeComponent*> (findChildWithIdDeep (*editor, "bhScope")), clip);
-
-    // An editor opens under a black cover that fades in a few timer ticks;
-    // without a message loop the tool ticks it through.
-    if (auto* timer = dynamic_cast<juce::Timer*> (editor.get()))
-        for (int tick = 0; tick < 1000 && timer->isTimerRunning(); ++tick)
-            timer->timerCallback();
+        playIntoScope (processor, findScope (*editor), clip);
 
     const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, static_cast<float> (o.scale));
     if (! image.isValid())
