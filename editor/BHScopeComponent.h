@@ -11,8 +11,9 @@ class PluginProcessor;
 
 // The live B-H loop of the left channel's transformer core: drains the model's
 // scope ring on a 33 ms timer, keeps the last 512 points and draws them as a
-// glowing trace over fixed axes, scaled to the loop's recent size. The trace
-// fades out and is cleared once the input has been silent for 150 ms.
+// glowing trace over fixed axes, scaled to the loop's recent size. Once the
+// input has been silent for 150 ms the trace fades out over six ticks and the
+// history is cleared.
 class BHScopeComponent : public juce::Component,
                          public juce::Timer
 {
