@@ -84,6 +84,7 @@ void PluginEditor::SkinContent::paintVintage (juce::Graphics& g)
     if (owner.faceplateImage.isValid())
     {
         g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+        g.setOpacity (1.0f); // images take the current colour's alpha
         const float k = hi ? 2.0f : 1.0f;
         const auto f = juce::AffineTransform::scale (600.0f / (static_cast<float> (VintageArt::faceplatePixels) * k));
         g.drawImageTransformed (owner.faceplateImage, f);
