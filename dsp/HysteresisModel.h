@@ -162,6 +162,13 @@ struct HysteresisModel
         dMdt = dHdt * slope;
     }
 
+    // Flux density (T) in single precision, M rounded to float: what the
+    // owner keeps in previousB.
+    static float fluxDensity (double M, float H) noexcept
+    {
+        return 1.2566371e-06f * (static_cast<float> (M) + H);
+    }
+
     // The field to solve for when dynamic losses run: H less the eddy-current
     // and excess-loss fields. The flux rate is estimated with the previous
     // step's magnetization, divided by the linearised feedback of the eddy
@@ -171,7 +178,13 @@ struct HysteresisModel
         double s = direction == slopeDirection ? slope : susceptibility (h, m, direction);
         s = std::max (s, 0.0);
 
-        const double bDot = ((m + H) * mu0 - previousB) * sampleRate / (sampleRate * eddy * mu0 * s + 1.0);
+        // The flux now is formed exactly as previousB was, so an unchanged
+        // field and magnetization give a rate of exactly 0. A double-precision
+        // flux would differ from the stored one by its rounding, a false rate
+        // that the excess term's square root magnifies into a field walking
+        // the core in silence.
+        const double bNow = static_cast<double> (fluxDensity (m, static_cast<float> (H)));
+        const double bDot = (bNow - previousB) * sampleRate / (sampleRate * eddy * mu0 * s + 1.0);
         const double sign = bDot > 0.0 ? 1.0 : (bDot < 0.0 ? -1.0 : 0.0);
         return H - (eddy * bDot + excess * sign * std::sqrt (std::abs (bDot) + 1e-12));
     }

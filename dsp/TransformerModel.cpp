@@ -312,7 +312,7 @@ float TransformerModel<Core>::processWetSample (float x, int scopeDecimation) no
         hpCoeff = tau / (samplePeriod + tau);
     }
 
-    const float B = mu0 * (static_cast<float> (M) + H);
+    const float B = hysteresis.fluxDensity (M, H);
     hysteresis.previousB = static_cast<double> (B);
 
     const float y = mk * (outputNorm * B) * crossoverTrim;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Prepares this machine and this clone for building Emberline:
-#   1. installs the Debian build dependencies (skipped when all are present),
+#   1. installs the Debian build and packaging dependencies (skipped when all
+#      are present),
 #   2. fetches Debian's JUCE 8.0.6 source package through a private apt
 #      configuration (the system's apt sources are never touched), verifies it
 #      and unpacks it with Debian's patches into external/juce,
@@ -27,6 +28,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth lilv-utils xz-utils ca-certificates
   clang libclang-rt-14-dev
+  file librsvg2-bin desktop-file-utils man-db
 )
 
 as_root() {

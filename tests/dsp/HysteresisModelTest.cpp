@@ -337,10 +337,12 @@ TEST (HysteresisModel, CommitAdvancesTheCommittedState)
 
 TEST (HysteresisModel, DynamicLossFieldSubtractsEddyAndExcessFields)
 {
-    // At 1000 Hz with m + H = 1000 A/m and previousB 0, the backward flux rate
-    // is 1000 mu0 * 1000 per second before the eddy feedback 1 + fs eddy mu0 s.
+    // At 1000 Hz with m + H = 1000 A/m (a flux formed in single precision, as
+    // the owner stores previousB) and previousB 0, the backward flux rate is
+    // that flux times 1000 per second before the eddy feedback 1 + fs eddy mu0 s.
     constexpr double mu0 = 1.2566370614359173e-6;
     constexpr double rate = 1000.0;
+    const double flux = static_cast<double> (1.2566371e-06f * 1000.0f);
     struct Case
     {
         const char* name;
@@ -350,10 +352,10 @@ TEST (HysteresisModel, DynamicLossFieldSubtractsEddyAndExcessFields)
         double expectedRate; // T/s
     };
     const double slopeForDoubleFeedback = 1.0 / (rate * 0.5 * mu0);
-    for (const auto& c : { Case { "rising flux", 0.0, 1, 0.0, 1000.0 * mu0 * rate },
-                           Case { "falling flux", 0.0, 1, 2000.0 * mu0, -1000.0 * mu0 * rate },
-                           Case { "negative slope counts as 0", -50.0, 1, 0.0, 1000.0 * mu0 * rate },
-                           Case { "eddy feedback halves the rate", slopeForDoubleFeedback, 1, 0.0, 1000.0 * mu0 * rate / 2.0 } })
+    for (const auto& c : { Case { "rising flux", 0.0, 1, 0.0, flux * rate },
+                           Case { "falling flux", 0.0, 1, 2.0 * flux, -flux * rate },
+                           Case { "negative slope counts as 0", -50.0, 1, 0.0, flux * rate },
+                           Case { "eddy feedback halves the rate", slopeForDoubleFeedback, 1, 0.0, flux * rate / 2.0 } })
     {
         SCOPED_TRACE (c.name);
         Model model;
@@ -381,22 +383,30 @@ TEST (HysteresisModel, DynamicLossFieldTakesTheSlopeOfTheCurrentDirection)
     model.sampleRate = 48000.0;
     model.direction = -1; // the stored slope is for a rising field
     const double s = std::max (0.0, model.susceptibility (model.h, model.m, -1));
-    const double H = model.h - 1.0;
+    const float H = static_cast<float> (model.h - 1.0);
 
-    const double bDot = ((model.m + H) * mu0 - model.previousB) * 48000.0 / (48000.0 * 0.5 * mu0 * s + 1.0);
+    const double flux = static_cast<double> (1.2566371e-06f * (static_cast<float> (model.m) + H));
+    const double bDot = (flux - model.previousB) * 48000.0 / (48000.0 * 0.5 * mu0 * s + 1.0);
     EXPECT_NEAR (model.dynamicLossField (H), H - 0.5 * bDot, 1e-12 * std::abs (H));
 }
 
 TEST (HysteresisModel, DynamicLossFieldAtSteadyFluxIsTheAppliedField)
 {
-    // sgn(0) = 0: no excess field, not even the 1e-6 of the root's guard.
-    constexpr double mu0 = 1.2566370614359173e-6;
-    Model model;
-    model.eddy = 0.5;
-    model.excess = 0.25;
-    model.m = 100.0;
-    model.previousB = (100.0 + 900.0) * mu0;
-    EXPECT_EQ (model.dynamicLossField (900.0), 900.0);
+    // With field and magnetization unchanged since previousB was stored, the
+    // rate is exactly 0 and sgn(0) = 0: no excess field, not even the 1e-6 of
+    // the root's guard. The magnetizations are ones whose flux in double
+    // precision differs from the stored single-precision one.
+    for (const double m : { 100.0, 58354.8735, -480420.28 })
+    {
+        SCOPED_TRACE (m);
+        Model model;
+        model.eddy = 0.5;
+        model.excess = 0.25;
+        model.m = m;
+        model.previousB = static_cast<double> (Model::fluxDensity (m, 900.0f));
+        ASSERT_NE (model.previousB, (m + 900.0) * Model::mu0);
+        EXPECT_EQ (model.dynamicLossField (900.0), 900.0);
+    }
 }
 
 TEST (HysteresisModel, LargeQuasiStaticSineTracesAClosedOddSaturatedLoop)

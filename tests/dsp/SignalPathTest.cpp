@@ -157,6 +157,36 @@ TEST_P (SignalPath, EmptySliceOnlyRefreshesTheDiagnostics)
     EXPECT_EQ (a, b);
 }
 
+// After a hot square the input stops: the core keeps its remanence and the
+// output dies away. Rounding in the flux-rate estimate of the dynamic losses
+// must not read as a rate, or the excess-loss field walks the core for
+// seconds (a drift the DC blocker turns into a steady offset).
+TEST_P (SignalPath, SilenceAfterHotInputLeavesTheCoreAtRest)
+{
+    for (const int character : { 0, 1 }) // the two with a short magnetizing time constant
+    {
+        SCOPED_TRACE (character);
+        auto model = makeModel (character, 48000.0f, mode());
+        std::vector<float> x (24000);
+        for (size_t i = 0; i < x.size(); ++i)
+            x[i] = (i / 480) % 2 == 0 ? 16.0f : -16.0f;
+        process (*model, x);
+
+        std::vector<float> silence (48000, 0.0f);
+        process (*model, silence); // the magnetizing high-pass settles
+        const double remanence = model->hysteresis.m;
+        std::fill (silence.begin(), silence.end(), 0.0f);
+        silence.resize (96000, 0.0f);
+        process (*model, silence);
+
+        EXPECT_NEAR (model->hysteresis.m, remanence, 1e-3);
+        float peak = 0.0f;
+        for (const float y : silence)
+            peak = std::max (peak, std::abs (y));
+        EXPECT_LT (peak, 1e-6f);
+    }
+}
+
 TEST_P (SignalPath, ScopeGetsOnePairPer32HostSamples)
 {
     auto model = makeModel (0, 44100.0f, mode());

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <thread>
@@ -60,6 +61,14 @@ void applyCase (juce::AudioPluginInstance& plugin, const Case& c)
     findParameter (plugin, 2)->setValue (0.3f);
     findParameter (plugin, 3)->setValue ((float) c.character / 2.0f);
     findParameter (plugin, 5)->setValue ((float) c.mode.index);
+}
+
+// The bundle under test: the one just built, or another copy named by an
+// environment variable (the package check points these into the package).
+juce::String bundlePath (const char* variable, const char* built)
+{
+    const auto* chosen = std::getenv (variable);
+    return chosen != nullptr && *chosen != '\0' ? juce::String (juce::CharPointer_UTF8 (chosen)) : juce::String (built);
 }
 
 std::unique_ptr<juce::AudioPluginInstance> load (juce::AudioPluginFormat& format, const juce::String& bundle)
@@ -166,14 +175,14 @@ protected:
         if (! isLv2())
         {
             juce::VST3PluginFormat vst3;
-            plugin = load (vst3, EMBERLINE_VST3_BUNDLE);
+            plugin = load (vst3, bundlePath ("EMBERLINE_HOSTED_VST3", EMBERLINE_VST3_BUNDLE));
         }
         else
         {
             // JUCE's LV2 host cannot map a bundle path with spaces to a URI,
             // so the bundle is reached through a link with a plain name.
             const auto link = folder.getChildFile ("emberline.lv2");
-            if (! link.exists() && ! juce::File (EMBERLINE_LV2_BUNDLE).createSymbolicLink (link, true))
+            if (! link.exists() && ! juce::File (bundlePath ("EMBERLINE_HOSTED_LV2", EMBERLINE_LV2_BUNDLE)).createSymbolicLink (link, true))
                 return nullptr;
             juce::LV2PluginFormat lv2;
             plugin = load (lv2, link.getFullPathName());

@@ -14,10 +14,15 @@
 namespace
 {
 constexpr int maxBlock = 8192;
-// The hottest input is +40 dBFS (100), which a bypass passes unchanged; the
-// processed path stays far below it.
-constexpr float outputBound = 128.0f;
+// The hottest input is +40 dBFS (100). A bypass passes it unchanged, and
+// during a Character change the dry signal is matched to the wet level with a
+// gain of up to 16, frozen when the change starts: a burst arriving then may
+// come out 16 times louder. Anything beyond that is a fault.
+constexpr float hottestInput = 100.0f;
+constexpr float outputBound = 16.0f * hottestInput * 1.01f;
 constexpr float silenceThreshold = 1.0e-3f;
+constexpr double decayStepSeconds = 0.6;
+constexpr double decayLimitSeconds = 12.0;
 constexpr double rates[] { 8000.0, 22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 192000.0, 384000.0 };
 const char* const automatedIds[] { "inputGain", "outputGain", "crossover", "preset", "bypass" };
 const char* const allIds[] { "inputGain", "outputGain", "crossover", "preset", "bypass", "oversampling" };
@@ -70,7 +75,7 @@ void fill (juce::AudioBuffer<float>& buffer, int n, Input kind, Random& random, 
                 case Input::silence: x[i] = 0.0f; break;
                 case Input::programme: x[i] = level * (0.6f * std::sin (0.013f * (float) (t % 100000)) + 0.4f * (random.unit() - 0.5f)); break;
                 case Input::square: x[i] = (t / period) % 2 == 0 ? 1.0f : -1.0f; break;
-                case Input::hotBurst: x[i] = 100.0f * std::sin (0.05f * (float) (t % 100000)); break;
+                case Input::hotBurst: x[i] = hottestInput * std::sin (0.05f * (float) (t % 100000)); break;
                 case Input::denormals: x[i] = (random.chance (0.5) ? 1.0f : -1.0f) * std::numeric_limits<float>::denorm_min() * (float) random.between (1, 1000); break;
                 case Input::nonFinite:
                     x[i] = random.chance (0.3) ? std::numeric_limits<float>::quiet_NaN()
@@ -223,18 +228,28 @@ private:
         ++report.latencyChecks;
     }
 
-    // Once the input stops, the output dies away: no self-oscillation.
+    // Once the input stops, the output dies away: no self-oscillation and no
+    // drift. A hot session can leave a slow tail: the highest-permeability
+    // character's magnetizing corner lies near 0.1 Hz (a time constant of
+    // about 1.6 s), so the check waits several of those before it calls a
+    // tail sustained.
     void checkDecay()
     {
         waitOutStateCheck();
         parameter ("bypass").setValueNotifyingHost (0.0f);
-        processSilence (0.6);
         const int n = std::max (1, (int) (0.01 * rate));
-        block.setSize (channels, n, false, false, true);
-        block.clear();
-        processBlock (n);
-        if (block.getMagnitude (0, n) > silenceThreshold)
-            fault ("output does not decay at " + juce::String (rate) + " Hz: " + juce::String (block.getMagnitude (0, n)));
+        float level = 0.0f;
+        for (double waited = 0.0; waited < decayLimitSeconds; waited += decayStepSeconds)
+        {
+            processSilence (decayStepSeconds);
+            block.setSize (channels, n, false, false, true);
+            block.clear();
+            processBlock (n);
+            level = block.getMagnitude (0, n);
+            if (level <= silenceThreshold)
+                return;
+        }
+        fault ("output does not decay at " + juce::String (rate) + " Hz: " + juce::String (level));
     }
 
     void audioThread()

@@ -1,0 +1,116 @@
+# Installation layout and the packages (a Debian package and a relocatable
+# tarball) made from it by CPack; scripts/package.sh builds and packs.
+# Destinations are relative: the .deb puts them under /usr, the tarball keeps
+# them as they are for its install.sh.
+set(EMBERLINE_PACKAGE_NAME corvanemodel-emberline)
+set(EMBERLINE_APP_ID com.ashgroveplugins.emberline)
+set(EMBERLINE_ICON_SIZES 16 22 24 32 48 64 128 256)
+set(_package_src "${CMAKE_SOURCE_DIR}/resources/package")
+set(_package_out "${CMAKE_BINARY_DIR}/package")
+
+find_program(EMBERLINE_RSVG_CONVERT rsvg-convert)
+find_program(EMBERLINE_GZIP gzip)
+if(NOT EMBERLINE_RSVG_CONVERT OR NOT EMBERLINE_GZIP)
+    message(FATAL_ERROR "rsvg-convert and gzip are needed for the desktop icons and the manual page.\n"
+        "Run scripts/setup.sh, or install the Debian packages librsvg2-bin and gzip.")
+endif()
+
+# Read below at configure time.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+    "${CMAKE_SOURCE_DIR}/resources/ag_mark.svg" "${CMAKE_SOURCE_DIR}/LICENSE")
+
+# The Standalone's icon: the maker's mark on the editor's panel colours.
+file(READ "${CMAKE_SOURCE_DIR}/resources/ag_mark.svg" _mark_svg)
+if(NOT _mark_svg MATCHES " d=\"([^\"]+)\"")
+    message(FATAL_ERROR "resources/ag_mark.svg no longer holds one path with a d attribute")
+endif()
+set(EMBERLINE_MARK_PATH "${CMAKE_MATCH_1}")
+set(_icon_svg "${_package_out}/icons/scalable/apps/${EMBERLINE_APP_ID}.svg")
+configure_file("${_package_src}/icon.svg.in" "${_icon_svg}" @ONLY)
+set(_package_files "")
+foreach(size ${EMBERLINE_ICON_SIZES})
+    set(_png "${_package_out}/icons/${size}x${size}/apps/${EMBERLINE_APP_ID}.png")
+    add_custom_command(OUTPUT "${_png}"
+        COMMAND ${CMAKE_COMMAND} -E make_directory "${_package_out}/icons/${size}x${size}/apps"
+        COMMAND "${EMBERLINE_RSVG_CONVERT}" --width ${size} --height ${size} --output "${_png}" "${_icon_svg}"
+        DEPENDS "${_icon_svg}"
+        VERBATIM)
+    list(APPEND _package_files "${_png}")
+endforeach()
+
+set(_man_page "${_package_out}/emberline-render.1.gz")
+add_custom_command(OUTPUT "${_man_page}"
+    COMMAND "${EMBERLINE_GZIP}" -9 -n -c "${CMAKE_SOURCE_DIR}/tools/render/emberline-render.1" > "${_man_page}"
+    DEPENDS "${CMAKE_SOURCE_DIR}/tools/render/emberline-render.1"
+    VERBATIM)
+list(APPEND _package_files "${_man_page}")
+add_custom_target(emberline_package_files ALL DEPENDS ${_package_files})
+
+configure_file("${_package_src}/README" "${_package_out}/README" @ONLY)
+file(READ "${CMAKE_SOURCE_DIR}/LICENSE" EMBERLINE_LICENCE_TEXT)
+configure_file("${_package_src}/copyright.in" "${_package_out}/copyright" @ONLY)
+
+# Plug-in bundles where Linux hosts look for them system-wide.
+get_target_property(_vst3_artefact Emberline_VST3 JUCE_PLUGIN_ARTEFACT_FILE)
+get_target_property(_lv2_artefact Emberline_LV2 JUCE_PLUGIN_ARTEFACT_FILE)
+get_filename_component(_vst3_bundle "${_vst3_artefact}" NAME)
+get_filename_component(_lv2_bundle "${_lv2_artefact}" NAME)
+install(DIRECTORY "$<GENEX_EVAL:$<TARGET_PROPERTY:Emberline_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>"
+    DESTINATION lib/vst3 USE_SOURCE_PERMISSIONS)
+install(DIRECTORY "$<GENEX_EVAL:$<TARGET_PROPERTY:Emberline_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>"
+    DESTINATION lib/lv2 USE_SOURCE_PERMISSIONS)
+# The Standalone's artefact is named after the product, with a space; on the
+# command line it is plain "emberline".
+install(PROGRAMS "$<TARGET_FILE:Emberline_Standalone>" DESTINATION bin RENAME emberline)
+install(TARGETS emberline-render RUNTIME DESTINATION bin)
+# Stripped when asked (cmake --install --strip, and in the packages):
+# install(TARGETS) strips emberline-render itself, the rest is done here.
+install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+        set(root \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
+        file(GLOB_RECURSE binaries
+            \"\${root}/lib/vst3/${_vst3_bundle}/*.so\" \"\${root}/lib/lv2/${_lv2_bundle}/*.so\")
+        foreach(binary IN LISTS binaries ITEMS \"\${root}/bin/emberline\")
+            execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded \"\${binary}\" COMMAND_ERROR_IS_FATAL ANY)
+        endforeach()
+    endif()")
+install(FILES "${_package_src}/${EMBERLINE_APP_ID}.desktop" DESTINATION share/applications)
+install(DIRECTORY "${_package_out}/icons/" DESTINATION share/icons/hicolor)
+install(FILES "${_man_page}" DESTINATION share/man/man1)
+install(FILES "${_package_out}/copyright" "${_package_out}/README" DESTINATION share/doc/${EMBERLINE_PACKAGE_NAME})
+
+set(CPACK_GENERATOR DEB TGZ)
+set(CPACK_PACKAGE_NAME ${EMBERLINE_PACKAGE_NAME})
+set(CPACK_PACKAGE_VENDOR "Ashgrove Plugins")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "Ashgrove Plugins <${EMBERLINE_COMPANY_EMAIL}>")
+set(CPACK_PACKAGE_HOMEPAGE_URL "${EMBERLINE_COMPANY_WEBSITE}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "audio transformer emulation plug-in (VST3, LV2, standalone)")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+    "CorvaneModel Emberline colours sound the way an audio transformer does:\n"
+    "a physical model of a magnetic core (Jiles-Atherton hysteresis) with the\n"
+    "transformer's low-frequency roll-off and high-frequency resonance, in\n"
+    "three characters (Jensen JT-115K-E, Neve LI1166, FINEMET core).\n"
+    "\n"
+    "This package holds the VST3 and LV2 plug-ins, the Standalone app and\n"
+    "emberline-render, which renders audio files through the plug-in.")
+set(CPACK_PACKAGE_FILE_NAME "${EMBERLINE_PACKAGE_NAME}-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR}")
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION sound)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# Dependencies come from the binaries themselves (dpkg-shlibdeps), except
+# the X11 libraries, which JUCE opens at run time where dpkg-shlibdeps cannot
+# see them; the windows of the Standalone and of the editor need them.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libx11-6, libxext6, libxcursor1, libxinerama1, libxrandr2, libxrender1")
+set(CPACK_STRIP_FILES ON)
+
+# Only the tarball carries the scripts that install it.
+set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_BINARY_DIR}/EmberlineCPackOptions.cmake")
+file(WRITE "${CPACK_PROJECT_CONFIG_FILE}"
+    "if(CPACK_GENERATOR STREQUAL \"TGZ\")\n"
+    "    set(CPACK_INSTALLED_DIRECTORIES \"${CMAKE_SOURCE_DIR}/scripts/tarball;.\")\n"
+    "endif()\n")
+
+include(CPack)
