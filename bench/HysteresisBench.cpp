@@ -1,11 +1,13 @@
 #include "dsp/HysteresisModel.h"
 #include "dsp/LangevinPade.h"
+#include "dsp/LockstepCoreSolver.h"
 #include "dsp/TransformerConfig.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <vector>
 
 namespace
@@ -50,6 +52,39 @@ void solveAndCommit (benchmark::State& state)
     state.SetItemsProcessed (state.iterations());
     state.counters["newton_per_step"] = benchmark::Counter (static_cast<double> (newtonIterations) / static_cast<double> (state.iterations()));
 }
+
+// The same steps for two cores (the second channel a quarter period later)
+// through the lockstep solver at a given instruction-set ceiling; the time
+// per step is shown per channel.
+void lockstepSolveAndCommit (benchmark::State& state)
+{
+    const auto config = corvane::builtInConfigs()[static_cast<size_t> (state.range (0))];
+    const auto set = corvane::supportedInstructionSet (static_cast<corvane::InstructionSet> (state.range (1)));
+    const auto solve = corvane::lockstepSolverFor (set);
+    corvane::LangevinCore cores[2];
+    for (auto& core : cores)
+        core.prepare (config, rate);
+    corvane::LangevinCore* pair[2] = { &cores[0], &cores[1] };
+    const auto field = sweptField (config.a);
+    const size_t quarter = static_cast<size_t> (rate / 400.0);
+
+    size_t i = 0;
+    long newtonIterations = 0;
+    for (auto _ : state)
+    {
+        const double fields[2] = { field[i], field[(i + quarter) % field.size()] };
+        solve (pair, fields, 2);
+        benchmark::DoNotOptimize (cores[0].mOut);
+        newtonIterations += cores[0].iterations + cores[1].iterations;
+        if (++i == field.size())
+            i = 0;
+    }
+    state.SetLabel (std::string (config.name) + " " + corvane::instructionSetName (set));
+    state.counters["perChannelStep"] = benchmark::Counter (2.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["newton_per_step"] = benchmark::Counter (static_cast<double> (newtonIterations) / (2.0 * static_cast<double> (state.iterations())));
+}
 } // namespace
 
 BENCHMARK (solveAndCommit)->DenseRange (0, corvane::numCharacters - 1);
+BENCHMARK (lockstepSolveAndCommit)
+    ->ArgsProduct ({ { 0, 1, 2 }, { static_cast<long> (corvane::InstructionSet::baseline), static_cast<long> (corvane::InstructionSet::avx512) } });

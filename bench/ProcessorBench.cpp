@@ -1,5 +1,7 @@
 // Real-time factor of the whole processor, as a host drives it: stereo
-// blocks through processBlock with the callback lock held.
+// blocks through processBlock with the callback lock held, on the
+// straightforward per-channel models and on the stereo kernel (held to the
+// baseline instruction set, and at the best one the machine offers).
 #include "plugin/ParamIDs.h"
 #include "plugin/PluginProcessor.h"
 
@@ -9,16 +11,31 @@
 
 namespace
 {
+enum Path
+{
+    reference,
+    kernelBaseline,
+    kernelBest
+};
+
 void processorRealTimeFactor (benchmark::State& state)
 {
     static const juce::ScopedJuceInitialiser_GUI juce;
     const double rate = static_cast<double> (state.range (0));
     const int oversampling = static_cast<int> (state.range (1));
     const int block = static_cast<int> (state.range (2));
+    const float inputGainDb = static_cast<float> (state.range (3));
+    const auto path = static_cast<Path> (state.range (4));
 
     PluginProcessor processor;
-    auto* param = processor.getValueTreeState().getParameter (corvane::ParamID::Oversampling);
-    param->setValueNotifyingHost (param->convertTo0to1 (static_cast<float> (oversampling)));
+    auto set = [&] (const juce::String& id, float value) {
+        auto* param = processor.getValueTreeState().getParameter (id);
+        param->setValueNotifyingHost (param->convertTo0to1 (value));
+    };
+    set (corvane::ParamID::Oversampling, static_cast<float> (oversampling));
+    set (corvane::ParamID::InputGain, inputGainDb);
+    processor.setModelArithmetic (path == reference,
+                                  path == kernelBaseline ? corvane::InstructionSet::baseline : corvane::InstructionSet::avx512);
     processor.prepareToPlay (rate, block);
 
     // One second of programme-like material: low sines and noise at about -12 dBFS.
@@ -49,11 +66,26 @@ void processorRealTimeFactor (benchmark::State& state)
     }
     // Seconds of stereo audio processed per second of CPU time.
     state.counters["realtime_x"] = benchmark::Counter (static_cast<double> (state.iterations()) * block / rate, benchmark::Counter::kIsRate);
+    const char* pathName = path == reference ? "reference" : corvane::instructionSetName (processor.getKernelInstructionSet());
     state.SetLabel (juce::String (rate / 1000.0, 1).toStdString() + " kHz " + (oversampling == 0 ? "4x" : "Off") + " block "
-                    + std::to_string (block));
+                    + std::to_string (block) + (inputGainDb > 0.0f ? " +12dB" : "") + " " + pathName);
+}
+
+void cases (benchmark::internal::Benchmark* b)
+{
+    b->ArgNames ({ "rate", "oversampling", "block", "inputDb", "path" });
+    for (const int path : { reference, kernelBaseline, kernelBest })
+    {
+        b->Args ({ 48000, 0, 512, 0, path });
+        b->Args ({ 48000, 1, 512, 0, path });
+        b->Args ({ 48000, 0, 512, 12, path });
+        b->Args ({ 96000, 0, 512, 0, path });
+        b->Args ({ 44100, 0, 512, 0, path });
+        b->Args ({ 44100, 1, 512, 0, path });
+        b->Args ({ 96000, 1, 512, 0, path });
+        b->Args ({ 48000, 0, 64, 0, path });
+    }
 }
 } // namespace
 
-BENCHMARK (processorRealTimeFactor)
-    ->ArgsProduct ({ { 44100, 48000, 96000 }, { 0, 1 }, { 64, 512 } })
-    ->Unit (benchmark::kMicrosecond);
+BENCHMARK (processorRealTimeFactor)->Apply (cases)->Unit (benchmark::kMicrosecond);

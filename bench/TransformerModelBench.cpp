@@ -1,11 +1,14 @@
 // Cost of the transformer model per host sample and channel at 48 kHz: two
 // models (a stereo pair) fed 512-sample slices of a programme-like signal,
 // for each character in both oversampling modes, at the default gain staging
-// and driven 12 dB hotter.
+// and driven 12 dB hotter; each through the straightforward per-channel code
+// and through the stereo kernel (baseline and best instruction set).
+#include "dsp/StereoTransformerKernel.h"
 #include "dsp/TransformerModel.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -59,10 +62,13 @@ void transformerModel (benchmark::State& state)
     const int character = static_cast<int> (state.range (0));
     const int mode = static_cast<int> (state.range (1));
     const bool hot = state.range (2) != 0;
+    const int path = static_cast<int> (state.range (3)); // 0 reference, 1 kernel baseline, 2 kernel best
+    corvane::StereoTransformerKernel kernel;
+    kernel.prepare (path == 1 ? corvane::InstructionSet::baseline : corvane::InstructionSet::avx512);
 
     std::array<std::unique_ptr<TransformerChannel>, 2> models;
     std::array<std::vector<float>, 2> inputs { programme (1), programme (2) };
-    std::vector<float> output (slice);
+    std::array<std::vector<float>, 2> outputs { std::vector<float> (slice), std::vector<float> (slice) };
     for (auto& model : models)
     {
         model = std::make_unique<TransformerChannel>();
@@ -73,20 +79,31 @@ void transformerModel (benchmark::State& state)
         stage (*model, hot ? 12.0f : 0.0f);
     }
 
+    TransformerChannel* pair[2] = { models[0].get(), models[1].get() };
+    float* channels[2] = { outputs[0].data(), outputs[1].data() };
     int pos = 0;
     for (auto _ : state)
     {
-        for (size_t ch = 0; ch < 2; ++ch)
+        if (path == 0)
         {
-            models[ch]->processChunk (inputs[ch].data() + pos, output.data(), slice);
-            benchmark::DoNotOptimize (output.data());
+            for (size_t ch = 0; ch < 2; ++ch)
+                models[ch]->processChunk (inputs[ch].data() + pos, outputs[ch].data(), slice);
         }
+        else
+        {
+            for (size_t ch = 0; ch < 2; ++ch)
+                std::copy_n (inputs[ch].data() + pos, slice, outputs[ch].data());
+            kernel.process (pair, channels, 2, slice);
+        }
+        benchmark::DoNotOptimize (outputs[0].data());
+        benchmark::DoNotOptimize (outputs[1].data());
         benchmark::ClobberMemory();
         pos = pos + 2 * slice <= signalLength ? pos + slice : 0;
     }
 
     static const char* names[] = { "Jensen", "Neve", "FINEMET" };
-    state.SetLabel (std::string (names[character]) + (mode == 0 ? " 4x" : " Off") + (hot ? " +12dB" : " programme"));
+    state.SetLabel (std::string (names[character]) + (mode == 0 ? " 4x" : " Off") + (hot ? " +12dB" : " programme") + " "
+                    + (path == 0 ? "reference" : corvane::instructionSetName (kernel.instructionSet())));
     // Shown as time per host sample and channel (e.g. 500n = 500 ns).
     state.counters["perSampleCh"] = benchmark::Counter (static_cast<double> (2 * slice),
                                                          benchmark::Counter::kIsIterationInvariantRate
@@ -95,6 +112,6 @@ void transformerModel (benchmark::State& state)
 } // namespace
 
 BENCHMARK (transformerModel)
-    ->ArgNames ({ "character", "mode", "hot" })
-    ->ArgsProduct ({ { 0, 1, 2 }, { 1, 0 }, { 0, 1 } })
+    ->ArgNames ({ "character", "mode", "hot", "path" })
+    ->ArgsProduct ({ { 0, 1, 2 }, { 1, 0 }, { 0, 1 }, { 0, 1, 2 } })
     ->Unit (benchmark::kMicrosecond);

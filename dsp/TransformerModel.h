@@ -113,9 +113,40 @@ public:
     // is the number of calls per scope pair.
     float processWetSample (float x, int scopeDecimation) noexcept;
 
+    // The stages of processChunk, for drivers that run several models side
+    // by side (the stereo kernel): per slice, begin, then every wet sample as
+    // begin, the core's solve and commit, finish; then end the slice.
+
+    // Whether processChunk would process rather than output silence.
+    bool readyToProcess() const noexcept { return prepared && oversamplingMode == preparedOversamplingMode; }
+
+    // The model-rate samples of one slice and how many of them make one scope pair.
+    struct WetSlice
+    {
+        float* samples;
+        int count;
+        int scopeDecimation;
+    };
+
+    // Sanitises and gains n <= maxBlockSize input samples into out and, in
+    // 4x, upsamples them into the engine.
+    WetSlice beginSlice (const float* in, float* out, int n) noexcept;
+
+    // Downsamples (4x) into out, removes DC, applies the output gain, and
+    // silences and resets the slice if anything came out non-finite.
+    void endSlice (float* out, int n) noexcept;
+
+    // The chain before the core: magnetizing high-pass, ramps and the applied
+    // field H. Returns the field to solve for.
+    double beginWetSample (float x, float& H) noexcept;
+
+    // The chain after the core solved and committed its step for field H.
+    float finishWetSample (float H, int scopeDecimation) noexcept;
+
+    // Refreshes the diagnostics after a chunk.
+    void finishChunk() noexcept;
+
 private:
-    void processSliceOff (const float* in, float* out, int n) noexcept;
-    void processSliceFourTimes (const float* in, float* out, int n) noexcept;
     void guardNonFinite (float* out, int n) noexcept;
 };
 

@@ -178,26 +178,36 @@ void PluginProcessor::runModels (juce::AudioBuffer<float>& buffer, int pos, int 
 {
     updateModelGains (numModels);
     const int length = to - from;
+
+    Model* ready[2] {};
+    float* readyChannels[2] {};
+    int numReady = 0;
     for (int ch = 0; ch < numModels; ++ch)
     {
         float* x = buffer.getWritePointer (ch, pos + from);
         if (x == nullptr)
             continue;
         auto& model = models[(size_t) ch];
-        if (model.prepared && model.oversamplingMode == model.preparedOversamplingMode)
+        if (model.readyToProcess())
         {
             model.snapRamps = false;
-            for (int done = 0; done < length;)
-            {
-                const int piece = std::min (length - done, static_cast<int> (model.maxBlockSize));
-                model.processChunk (x + done, x + done, piece);
-                done += piece;
-            }
+            ready[numReady] = &model;
+            readyChannels[numReady++] = x;
         }
         else
         {
             std::fill (x, x + length, 0.0f);
         }
+    }
+
+    if (referenceArithmetic)
+    {
+        for (int i = 0; i < numReady; ++i)
+            ready[i]->processChunk (readyChannels[i], readyChannels[i], length);
+    }
+    else
+    {
+        kernel.process (ready, readyChannels, numReady, length);
     }
 }
 

@@ -78,6 +78,8 @@ void PluginProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
         hostBlockSize = std::max (1, samplesPerBlock);
         activePreset = characterFromParameter();
         appliedOversamplingMode = oversamplingModeFromParameter();
+        referenceArithmetic = referenceArithmeticWanted;
+        kernel.prepare (kernelCeiling);
 
         configureModels();
 

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "dsp/TransformerConfig.h"
+#include "dsp/StereoTransformerKernel.h"
 #include "dsp/TransformerModel.h"
 #include "feedback/FeedbackSender.h"
 #include "plugin/OversamplingSwitchRequest.h"
@@ -75,6 +76,16 @@ public:
     };
     CharacterTransition getCharacterTransition() const noexcept { return { presetFadeState, presetFade }; }
 
+    // For tests and benchmarks: run the models through their straightforward
+    // per-channel code instead of the stereo kernel, or hold the kernel to an
+    // older instruction set. Takes effect at the next prepareToPlay.
+    void setModelArithmetic (bool reference, corvane::InstructionSet ceiling = corvane::InstructionSet::avx512) noexcept
+    {
+        referenceArithmeticWanted = reference;
+        kernelCeiling = ceiling;
+    }
+    corvane::InstructionSet getKernelInstructionSet() const noexcept { return kernel.instructionSet(); }
+
 private:
     void processAudio (juce::AudioBuffer<float>& buffer, bool hostBypassed);
     void processSlice (juce::AudioBuffer<float>& buffer, int pos, int n, int numModels, bool hostBypassed);
@@ -97,6 +108,9 @@ private:
     juce::SharedResourcePointer<beta::FeedbackSender> feedbackSender;
     juce::AudioProcessorValueTreeState apvts;
     std::array<Model, 2> models;
+    corvane::StereoTransformerKernel kernel;
+    bool referenceArithmeticWanted = false, referenceArithmetic = false;
+    corvane::InstructionSet kernelCeiling = corvane::InstructionSet::avx512;
     std::array<corvane::TransformerConfig, corvane::numCharacters> configs;
 
     std::atomic<float>* inputGainValue = nullptr;

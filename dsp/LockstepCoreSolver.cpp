@@ -1,0 +1,421 @@
+// The implicit Jiles-Atherton step of two cores in lockstep, in GCC vector
+// extensions. The physics is HysteresisModel's; only the evaluation order and
+// the hyperbolic functions differ. One body is compiled for three instruction
+// sets through target attributes and picked when the kernel is prepared.
+//
+// Lanes alternate between the two cores (core 0 in even lanes, core 1 in odd
+// ones). A Newton iteration needs six evaluations, the point and its two
+// neighbours for each core, laid out as [centres | upper | lower]: three
+// 2-lane vectors on the baseline, a 4-lane and a 2-lane one with AVX2, one
+// 8-lane vector with AVX-512 (the last two lanes repeat the centres).
+#include "dsp/LockstepCoreSolver.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+namespace corvane
+{
+namespace
+{
+template <int Width>
+struct VectorOf;
+template <>
+struct VectorOf<2>
+{
+    using Type = double __attribute__ ((vector_size (16)));
+};
+template <>
+struct VectorOf<4>
+{
+    using Type = double __attribute__ ((vector_size (32)));
+};
+template <>
+struct VectorOf<8>
+{
+    using Type = double __attribute__ ((vector_size (64)));
+};
+
+template <typename V>
+using BitsOf = decltype (V {} < V {}); // the signed 64-bit lanes of a comparison
+
+template <typename V>
+constexpr int widthOf = static_cast<int> (sizeof (V) / sizeof (double));
+
+#define EMBERLINE_LANES [[gnu::always_inline]] inline
+
+template <typename V>
+EMBERLINE_LANES V splat (double v) noexcept
+{
+    return V {} + v;
+}
+
+// A value per core, repeated across the lanes.
+template <typename V>
+EMBERLINE_LANES V perCore (double first, double second) noexcept
+{
+    if constexpr (widthOf<V> == 2)
+        return V { first, second };
+    else if constexpr (widthOf<V> == 4)
+        return V { first, second, first, second };
+    else
+        return V { first, second, first, second, first, second, first, second };
+}
+
+template <typename V>
+EMBERLINE_LANES V absolute (V x) noexcept
+{
+    using Bits = BitsOf<V>;
+    return reinterpret_cast<V> (reinterpret_cast<Bits> (x) & 0x7fffffffffffffffLL);
+}
+
+// t, t^2, t^4 and t^8.
+template <typename V>
+struct Powers
+{
+    V t1, t2, t4, t8;
+
+    EMBERLINE_LANES explicit Powers (V t) noexcept : t1 (t), t2 (t * t), t4 (t2 * t2), t8 (t4 * t4) {}
+
+    template <size_t P>
+    EMBERLINE_LANES V get() const noexcept
+    {
+        static_assert (P == 1 || P == 2 || P == 4 || P == 8);
+        if constexpr (P == 1)
+            return t1;
+        else if constexpr (P == 2)
+            return t2;
+        else if constexpr (P == 4)
+            return t4;
+        else
+            return t8;
+    }
+};
+
+// Sum of c[First + i] t^i for i < Count by Estrin's scheme: the dependency
+// chain grows with log2 of the degree instead of the degree.
+template <size_t First, size_t Count, typename V, size_t N>
+EMBERLINE_LANES V polynomial (const double (&c)[N], const Powers<V>& t) noexcept
+{
+    static_assert (First + Count <= N && Count <= 16);
+    if constexpr (Count == 1)
+    {
+        return splat<V> (c[First]);
+    }
+    else
+    {
+        constexpr size_t half = std::bit_floor (Count - 1);
+        return polynomial<First, half> (c, t) + polynomial<First + half, Count - half> (c, t) * t.template get<half>();
+    }
+}
+
+template <typename V, size_t N>
+EMBERLINE_LANES V polynomial (const double (&c)[N], V t) noexcept
+{
+    return polynomial<0, N> (c, Powers<V> (t));
+}
+
+// e^(2t) - 1 for t in [0.3, 20]: 2t = k ln2 + r with |r| <= ln2 / 2, then
+// 2^k (e^r - 1) + (2^k - 1), with e^r - 1 from its Taylor series to r^13
+// (truncation below 1e-17 relative). About one unit in the last place.
+template <typename V>
+EMBERLINE_LANES V expm1OfTwice (V t) noexcept
+{
+    using Bits = BitsOf<V>;
+    static constexpr double taylor[] = { 1.0 / 2, 1.0 / 6, 1.0 / 24, 1.0 / 120, 1.0 / 720, 1.0 / 5040, 1.0 / 40320,
+                                         1.0 / 362880, 1.0 / 3628800, 1.0 / 39916800, 1.0 / 479001600,
+                                         1.0 / 6227020800.0 };
+    const V shifter = splat<V> (0x1.8p52); // adding it rounds to an integer
+    const V shifted = t * (2.0 * 1.4426950408889634) + shifter;
+    const V k = shifted - shifter;
+    const Bits kBits = reinterpret_cast<Bits> (shifted) - reinterpret_cast<Bits> (shifter);
+    // ln 2 split so that k * ln2Hi is exact.
+    const V r = ((t + t) - k * 6.93147180369123816490e-01) - k * 1.90821492927058770002e-10;
+
+    const V expm1R = r + (r * r) * polynomial (taylor, r);
+    const V scale = reinterpret_cast<V> ((kBits + 1023) << 52);
+    return scale * expm1R + (scale - 1.0);
+}
+
+template <typename V>
+struct AnhystereticLanes
+{
+    V distance; // Ms L(x) - M, the distance to the anhysteretic magnetization
+    V slope;    // L'(x)
+};
+
+// LangevinPade, lane by lane, as the distance Ms L(x) - M and the slope
+// L'(x). The series and asymptotic ranges use the reference's operations in
+// its order (the same bits). From 0.3 to 20 one exponential serves both
+// hyperbolic functions: with d = e^(2|x|) - 1, coth |x| = 1 + 2/d and
+// 1/sinh^2 x = 4 (d + 1) / d^2, and the distance is arranged so that a
+// single multiply and add follow the reciprocal of d.
+template <typename V>
+EMBERLINE_LANES AnhystereticLanes<V> anhysteretic (V x, V Ms, V M) noexcept
+{
+    const V ax = absolute (x);
+    const V x2 = x * x;
+    const V p = 1.0 / 3.0 + x2 * (-0.022222222222222223 + x2 * (0.0021164021164021165
+              + x2 * (-0.00021164021164021165 + x2 * (2.1377799155576935e-05
+              + x2 * (-2.1644042808063972e-06 + x2 * (2.1925947851873778e-07
+              + x2 * (-2.2214608789979678e-08 + x2 * (2.2507846516808994e-09
+              + x2 * -2.2805151204592183e-10))))))));
+    const V q = 1.0 / 3.0 + x2 * (-0.06666666666666667 + x2 * (0.010582010582010581
+              + x2 * (-0.0014814814814814814 + x2 * (0.0001924001924001924
+              + x2 * (-2.380844708887037e-05 + x2 * (2.8503732207435913e-06
+              + x2 * (-3.332191318496952e-07 + x2 * (3.8263339078575285e-08
+              + x2 * -4.332978728872515e-09))))))));
+
+    // Clamped so that lanes of the other ranges stay finite.
+    const V t = ax < 0.3 ? splat<V> (0.3) : (ax > 20.0 ? splat<V> (20.0) : ax);
+    const V reciprocal = 1.0 / expm1OfTwice (t);
+    const V sign = x > 0.0 ? splat<V> (1.0) : splat<V> (-1.0);
+    const V inverse = 1.0 / x;
+    const V inverseSquared = 1.0 / x2;
+    const V asymptotic = Ms * (sign - inverse) - M;
+    const V hyperbolic = asymptotic + (2.0 * Ms * sign) * reciprocal;
+    const V cschSquared = 4.0 * reciprocal * (1.0 + reciprocal);
+
+    const auto series = ax < 0.3;
+    const auto beyond = ax > 20.0;
+    return { series ? Ms * (x * p) - M : (beyond ? asymptotic : hyperbolic),
+             series ? q : (beyond ? inverseSquared : inverseSquared - cschSquared) };
+}
+
+// The material constants and each core's step direction, in lanes.
+template <typename V>
+struct MaterialLanes
+{
+    V alpha, a, Ms, msOverA, directedK, c, oneMinusC, direction;
+
+    EMBERLINE_LANES MaterialLanes (const LangevinCore& first, const LangevinCore& second, const int32_t* dir) noexcept
+    {
+        auto both = [] (float u, float v) { return perCore<V> (static_cast<double> (u), static_cast<double> (v)); };
+        alpha = both (first.alpha, second.alpha);
+        a = both (first.a, second.a);
+        Ms = both (first.Ms, second.Ms);
+        msOverA = both (first.Ms / first.a, second.Ms / second.a);
+        directedK = both (static_cast<float> (dir[0]) * first.k, static_cast<float> (dir[1]) * second.k);
+        c = both (first.c, second.c);
+        oneMinusC = perCore<V> (1.0 - static_cast<double> (first.c), 1.0 - static_cast<double> (second.c));
+        direction = perCore<V> (dir[0], dir[1]);
+    }
+};
+
+// HysteresisModel::susceptibility, lane by lane, in its own operations and
+// order.
+template <typename V>
+EMBERLINE_LANES V susceptibility (const MaterialLanes<V>& p, V H, V M) noexcept
+{
+    const auto L = anhysteretic ((H + p.alpha * M) / p.a, p.Ms, M);
+    const V d = L.distance;
+
+    V D = p.directedK - p.alpha * d;
+    D = absolute (D) < 1e-8 ? (D >= 0.0 ? splat<V> (1e-8) : splat<V> (-1e-8)) : D;
+    const V irreversible = p.direction * d > 0.0 ? p.oneMinusC * d / D : splat<V> (0.0);
+
+    const V reversible = p.c * p.msOverA * L.slope;
+    const V n = irreversible + reversible;
+    V den = 1.0 - p.alpha * n;
+    den = absolute (den) < 1e-12 ? splat<V> (1e-12) : den;
+    return n / den;
+}
+
+// The six points of a Newton iteration (layout above) in vectors of Width
+// lanes: centres, upper and lower neighbours of both cores.
+template <int Width>
+struct NewtonLanes
+{
+    using V = typename VectorOf<Width>::Type;
+    using Pair = typename VectorOf<2>::Type;
+
+    MaterialLanes<V> material;
+    MaterialLanes<Pair> pairMaterial;
+    V field;        // H
+    Pair pairField; // the same in two lanes
+
+    EMBERLINE_LANES NewtonLanes (const LangevinCore& first, const LangevinCore& second, const int32_t* dir, const double* H) noexcept
+        : material (first, second, dir), pairMaterial (first, second, dir), field (perCore<V> (H[0], H[1])),
+          pairField (Pair { H[0], H[1] })
+    {
+    }
+
+    // Fills f, fPlus and fMinus, each for both cores.
+    EMBERLINE_LANES void evaluate (const double* M, const double* eps, double* f, double* fPlus, double* fMinus) const noexcept
+    {
+        const Pair centre { M[0], M[1] }, upper { M[0] + eps[0], M[1] + eps[1] }, lower { M[0] - eps[0], M[1] - eps[1] };
+        if constexpr (Width == 8)
+        {
+            const V chi = susceptibility (material, field, V { centre[0], centre[1], upper[0], upper[1], lower[0], lower[1], centre[0], centre[1] });
+            f[0] = chi[0], f[1] = chi[1], fPlus[0] = chi[2], fPlus[1] = chi[3], fMinus[0] = chi[4], fMinus[1] = chi[5];
+        }
+        else if constexpr (Width == 4)
+        {
+            const V chi = susceptibility (material, field, V { centre[0], centre[1], upper[0], upper[1] });
+            const Pair below = susceptibility (pairMaterial, pairField, lower);
+            f[0] = chi[0], f[1] = chi[1], fPlus[0] = chi[2], fPlus[1] = chi[3], fMinus[0] = below[0], fMinus[1] = below[1];
+        }
+        else
+        {
+            const Pair atCentre = susceptibility (pairMaterial, pairField, centre);
+            const Pair above = susceptibility (pairMaterial, pairField, upper);
+            const Pair below = susceptibility (pairMaterial, pairField, lower);
+            f[0] = atCentre[0], f[1] = atCentre[1], fPlus[0] = above[0], fPlus[1] = above[1], fMinus[0] = below[0], fMinus[1] = below[1];
+        }
+    }
+};
+
+// The step of up to two cores. A single core fills both slots, so every lane
+// holds real numbers; only the first slot is written back then.
+template <int Width>
+EMBERLINE_LANES void solveLockstep (LangevinCore* const* cores, const double* fields, int count) noexcept
+{
+    using Pair = typename VectorOf<2>::Type;
+    const int slots = count > 1 ? 2 : 1;
+    LangevinCore* core[2] = { cores[0], cores[slots - 1] };
+    const double H[2] = { fields[0], fields[slots - 1] };
+
+    double deltaH[2], startSlope[2], M[2];
+    int32_t direction[2], limit[2], iterations[2] = { 0, 0 };
+    bool converged[2] = { false, false };
+    bool turned = false;
+    for (int c = 0; c < 2; ++c)
+    {
+        deltaH[c] = H[c] - core[c]->h;
+        direction[c] = deltaH[c] >= 0.0 ? 1 : -1;
+        turned |= direction[c] != core[c]->slopeDirection;
+        M[c] = 2.0 * core[c]->m - core[c]->mPrev;
+        limit[c] = std::max (0, core[c]->maxIterations);
+    }
+
+    const NewtonLanes<Width> lanes (*core[0], *core[1], direction, H);
+    const auto& pairMaterial = lanes.pairMaterial;
+
+    // Both start slopes in one evaluation when either core turned round.
+    Pair turnedSlope {};
+    if (turned)
+        turnedSlope = susceptibility (pairMaterial, Pair { core[0]->h, core[1]->h }, Pair { core[0]->m, core[1]->m });
+    for (int c = 0; c < 2; ++c)
+        startSlope[c] = direction[c] == core[c]->slopeDirection ? core[c]->slope : turnedSlope[c];
+
+    bool active[2] = { limit[0] > 0, limit[1] > 0 };
+    for (int32_t i = 1; active[0] || active[1]; ++i)
+    {
+        double eps[2];
+        for (int c = 0; c < 2; ++c)
+            eps[c] = std::max (1.0, 1e-8 * std::abs (M[c]));
+        double fAt[2], fAbove[2], fBelow[2];
+        lanes.evaluate (M, eps, fAt, fAbove, fBelow);
+
+        for (int c = 0; c < 2; ++c)
+        {
+            if (! active[c])
+                continue;
+            iterations[c] = i;
+            const double f = fAt[c];
+            const double fPlus = fAbove[c];
+            const double fMinus = fBelow[c];
+
+            double J = 1.0 - 0.5 * deltaH[c] * (fPlus - fMinus) / (2.0 * eps[c]);
+            if (std::abs (J) < 1e-15)
+                J = 1e-15;
+            const double R = (M[c] - core[c]->m) - 0.5 * deltaH[c] * (f + startSlope[c]);
+            const double deltaM = -R / J;
+            M[c] = M[c] + deltaM;
+
+            const double tolerance = core[c]->tolerance;
+            if (std::abs (deltaM) < std::max (tolerance, tolerance * std::abs (M[c])))
+            {
+                converged[c] = true;
+                active[c] = false;
+            }
+            else if (i >= limit[c])
+            {
+                active[c] = false;
+            }
+        }
+    }
+
+    for (int c = 0; c < 2; ++c)
+    {
+        const double limitM = 1.1 * static_cast<double> (core[c]->Ms);
+        M[c] = std::min (M[c], limitM);
+        if (M[c] < -limitM)
+            M[c] = -limitM;
+    }
+
+    // The commit's slopes at the new committed points, in one evaluation.
+    const Pair slope = susceptibility (pairMaterial, lanes.pairField, Pair { M[0], M[1] });
+
+    for (int c = 0; c < slots; ++c)
+    {
+        auto& x = *core[c];
+        x.iterations = iterations[c];
+        x.converged = converged[c];
+        x.mOut = M[c];
+        x.hNew = H[c];
+        x.direction = direction[c];
+
+        x.mPrev = x.m;
+        x.m = M[c];
+        const double dHdt = (H[c] - x.h) / x.samplePeriod;
+        x.h = H[c];
+        x.slope = slope[c];
+        x.slopeDirection = direction[c];
+        x.dMdt = dHdt * x.slope;
+    }
+}
+
+#undef EMBERLINE_LANES
+
+void solveBaseline (LangevinCore* const* cores, const double* fields, int count) noexcept
+{
+    solveLockstep<2> (cores, fields, count);
+}
+
+[[gnu::target ("avx2")]] void solveAvx2 (LangevinCore* const* cores, const double* fields, int count) noexcept
+{
+    solveLockstep<4> (cores, fields, count);
+}
+
+[[gnu::target ("avx512f")]] void solveAvx512 (LangevinCore* const* cores, const double* fields, int count) noexcept
+{
+    solveLockstep<8> (cores, fields, count);
+}
+} // namespace
+
+InstructionSet supportedInstructionSet (InstructionSet ceiling) noexcept
+{
+    __builtin_cpu_init();
+    // libgcc's answers include the operating system's support for the wider
+    // register state.
+    if (ceiling >= InstructionSet::avx512 && __builtin_cpu_supports ("avx512f"))
+        return InstructionSet::avx512;
+    if (ceiling >= InstructionSet::avx2 && __builtin_cpu_supports ("avx2"))
+        return InstructionSet::avx2;
+    return InstructionSet::baseline;
+}
+
+const char* instructionSetName (InstructionSet set) noexcept
+{
+    switch (set)
+    {
+        case InstructionSet::avx512: return "AVX-512";
+        case InstructionSet::avx2: return "AVX2";
+        default: return "x86-64 baseline";
+    }
+}
+
+LockstepSolve lockstepSolverFor (InstructionSet set) noexcept
+{
+    switch (set)
+    {
+        case InstructionSet::avx512: return solveAvx512;
+        case InstructionSet::avx2: return solveAvx2;
+        default: return solveBaseline;
+    }
+}
+
+} // namespace corvane

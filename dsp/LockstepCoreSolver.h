@@ -1,0 +1,39 @@
+#pragma once
+
+#include "dsp/HysteresisModel.h"
+#include "dsp/LangevinPade.h"
+
+#include <cstdint>
+
+namespace corvane
+{
+
+// The instruction sets the fast kernels are compiled for, lowest first.
+enum class InstructionSet : int32_t
+{
+    baseline, // x86-64 (SSE2): runs everywhere
+    avx2,
+    avx512
+};
+
+// The best instruction set this processor and operating system offer, but
+// no higher than `ceiling`.
+InstructionSet supportedInstructionSet (InstructionSet ceiling = InstructionSet::avx512) noexcept;
+
+const char* instructionSetName (InstructionSet set) noexcept;
+
+using LangevinCore = HysteresisModel<LangevinPade>;
+
+// Does to each of `count` (1 or 2) cores what solveImplicitStep (fields[i])
+// followed by commitStep does: the same Newton iteration, guards, clamp and
+// committed state, with every Langevin evaluation of both cores' iterations
+// done together in vector lanes and the hyperbolic functions taken from one
+// exponential. The results agree with the reference to its own rounding
+// sensitivity, and are the same bits on every instruction set (no fused
+// multiply-adds, lane-wise IEEE arithmetic only).
+using LockstepSolve = void (*) (LangevinCore* const* cores, const double* fields, int count) noexcept;
+
+// The solver compiled for `set`, which the processor must support.
+LockstepSolve lockstepSolverFor (InstructionSet set) noexcept;
+
+} // namespace corvane
