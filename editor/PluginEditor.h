@@ -60,6 +60,9 @@ public:
     private:
         void paintModern (juce::Graphics&);
         void paintVintage (juce::Graphics&);
+        void paintVintageLight (juce::Graphics&);
+        // Whether a card (the feedback card) lies over the whole content.
+        bool coveredByCard() const;
         void drawLogo (juce::Graphics&, const juce::Drawable* logo, float opacity) const;
 
         PluginEditor& owner;
@@ -81,7 +84,11 @@ private:
     std::unique_ptr<FeedbackPrompt> feedbackPrompt;
     bool sizeTracking = false;
     bool vintageActive = true;
-    // The Vintage faceplate images follow here when the faceplate is painted.
+    // The Vintage faceplate's pictures for the current display scale, held
+    // so the image cache keeps them decoded while the editor lives.
+    juce::Image faceplateImage;
+    juce::Image patchActiveImage;
+    juce::Image patchBypassedImage;
     std::unique_ptr<juce::Drawable> logoModern;
     std::unique_ptr<juce::Drawable> logoVintage;
     juce::TextButton skinButton;

@@ -2,13 +2,33 @@
 
 #include "editor/UiColours.h"
 #include "lookandfeel/GlyphWidth.h"
+#include "lookandfeel/VintageArt.h"
 #include "lookandfeel/VintageFont.h"
+#include "lookandfeel/VintageLookAndFeel.h"
 
 namespace
 {
-juce::Font labelFont()
+constexpr float trackWidth = 42.0f;
+constexpr float gap = 5.0f;
+
+juce::Font labelFont (float kerning)
 {
-    return vintageFont (11.0f, true).withExtraKerningFactor (0.04f);
+    return vintageFont (11.0f, true).withExtraKerningFactor (kerning);
+}
+
+struct SelectorColours
+{
+    juce::Colour caption;
+    juce::Colour selected;
+    juce::Colour other;
+};
+
+SelectorColours coloursFor (bool vintage)
+{
+    if (vintage)
+        return { VintageArt::ink.withAlpha (static_cast<juce::uint8> (0xbf)), VintageArt::ink,
+                 VintageArt::mutedInk.withAlpha (static_cast<juce::uint8> (0xcc)) };
+    return { UiColours::brass, UiColours::cream, UiColours::brass.withAlpha (static_cast<juce::uint8> (0xcc)) };
 }
 } // namespace
 
@@ -33,41 +53,36 @@ void SegmentedSelector::attachTo (juce::RangedAudioParameter& parameterToUse, ju
             values.add (i);
     }
 
-    // A value no position stands for is taken as a position, so an
+    // A value that is no position's is taken as a position itself, so an
     // out-of-range value shows the nearest end.
     attachment = std::make_unique<juce::ParameterAttachment> (*parameter,
                                                               [this] (float value)
                                                               {
                                                                   const int v = juce::roundToInt (value);
                                                                   const int found = values.indexOf (v);
-                                                                  selectedIndex = juce::jlimit (0, juce::jmax (labels.size(), 1) - 1, found >= 0 ? found : v);
+                                                                  selectedIndex = juce::jlimit (0, lastPosition(), found >= 0 ? found : v);
                                                                   repaint();
                                                               });
     attachment->sendInitialUpdate();
 }
 
-SelectorGeometry SegmentedSelector::toggleGeometry() const
+int SegmentedSelector::lastPosition() const noexcept
 {
-    // Measured with the labels' real widths, so the row stays centred.
-    const auto font = labelFont();
-    const float wF = glyphWidth (font, labels.isEmpty() ? juce::String() : labels[0]);
-    const float wL = glyphWidth (font, labels.isEmpty() ? juce::String() : labels[labels.size() - 1]);
-    const float x0 = (static_cast<float> (getWidth()) - (wF + wL + 42.0f + 10.0f)) * 0.5f;
-    return { { x0, 22.0f, wF, 16.0f },
-             { x0 + wF + 5.0f, 23.0f, 42.0f, 14.0f },
-             { x0 + wF + 52.0f, 22.0f, wL, 16.0f },
-             { x0 + wF + 14.0f, 11.0f, 24.0f, 10.0f } };
+    return std::max (labels.size(), 1) - 1;
 }
 
-void SegmentedSelector::select (int target)
+SelectorGeometry SegmentedSelector::toggleGeometry() const
 {
-    if (parameter == nullptr || attachment == nullptr)
-        return;
-    target = juce::jlimit (0, juce::jmax (labels.size(), 1) - 1, target);
-    if (target == selectedIndex)
-        return;
-    // The shown position changes when the parameter reports back.
-    attachment->setValueAsCompleteGesture (static_cast<float> (target < values.size() ? values[target] : 0));
+    // Measured in the Vintage kerning in both skins, so the row never moves
+    // when the skin changes.
+    const auto font = labelFont (0.04f);
+    const float wF = glyphWidth (font, labels.isEmpty() ? juce::String() : labels[0]);
+    const float wL = glyphWidth (font, labels.isEmpty() ? juce::String() : labels[labels.size() - 1]);
+    const float x0 = (static_cast<float> (getWidth()) - (wF + wL + trackWidth + 2.0f * gap)) * 0.5f;
+    return { { x0, 22.0f, wF, 16.0f },
+             { x0 + wF + gap, 23.0f, trackWidth, 14.0f },
+             { x0 + wF + trackWidth + 2.0f * gap, 22.0f, wL, 16.0f },
+             { x0 + wF + gap + (trackWidth - 24.0f) * 0.5f, 11.0f, 24.0f, 10.0f } };
 }
 
 void SegmentedSelector::mouseDown (const juce::MouseEvent& event)
@@ -78,15 +93,21 @@ void SegmentedSelector::mouseDown (const juce::MouseEvent& event)
 
     const auto p = event.position;
     const auto g = toggleGeometry();
-    if (g.firstLabel.expanded (3.0f).contains (p))
+    const auto hitsLabel = [p] (juce::Rectangle<float> r) { return r.expanded (3.0f).contains (p); };
+
+    if (hitsLabel (g.firstLabel))
         select (0);
-    else if (g.lastLabel.expanded (3.0f).contains (p))
+    else if (hitsLabel (g.lastLabel))
         select (n - 1);
-    else if (n != 2 && g.middleLabel.expanded (3.0f).contains (p))
+    else if (n != 2 && hitsLabel (g.middleLabel))
         select (1);
     else if (g.track.expanded (4.0f).contains (p))
-        select (n == 2 ? 1 - selectedIndex
-                       : juce::jlimit (0, n - 1, static_cast<int> ((p.x - g.track.getX()) / (g.track.getWidth() / static_cast<float> (n)))));
+    {
+        if (n == 2)
+            select (1 - selectedIndex); // the two-position track toggles
+        else
+            select (juce::jlimit (0, n - 1, static_cast<int> ((p.x - g.track.getX()) / (g.track.getWidth() / static_cast<float> (n)))));
+    }
 }
 
 bool SegmentedSelector::keyPressed (const juce::KeyPress& key)
@@ -99,45 +120,63 @@ bool SegmentedSelector::keyPressed (const juce::KeyPress& key)
     else
         return false;
 
+    // Modified arrows belong to the host and the window.
     const auto modifiers = key.getModifiers();
     if (modifiers.isShiftDown() || modifiers.isCtrlDown() || modifiers.isAltDown() || modifiers.isCommandDown())
         return false;
 
+    // Stepping past an end does nothing but is still the selector's key.
     select (selectedIndex + step);
     return true;
 }
 
+void SegmentedSelector::select (int position)
+{
+    if (parameter == nullptr || attachment == nullptr)
+        return;
+
+    const int target = juce::jlimit (0, lastPosition(), position);
+    if (target == selectedIndex)
+        return;
+
+    // selectedIndex follows when the parameter reports back.
+    attachment->setValueAsCompleteGesture (static_cast<float> (juce::isPositiveAndBelow (target, values.size()) ? values[target] : 0));
+}
+
 void SegmentedSelector::paint (juce::Graphics& g)
 {
-    const bool v = vintage;
-    const auto captionColour = v ? juce::Colour (0xbfe1d2b5) : UiColours::brass;
-    const auto selectedColour = v ? juce::Colour (0xffe1d2b5) : UiColours::cream;
-    const auto otherColour = v ? juce::Colour (0xcca99b83) : UiColours::brass.withAlpha (static_cast<juce::uint8> (0xcc));
     const int n = labels.size();
+    const auto colours = coloursFor (vintage);
 
-    g.setFont (vintageFont (10.0f, false).withExtraKerningFactor (v ? 0.14f : 0.07f));
-    g.setColour (captionColour);
+    g.setFont (vintageFont (10.0f, false).withExtraKerningFactor (vintage ? 0.14f : 0.07f));
+    g.setColour (colours.caption);
     g.drawText (caption, juce::Rectangle<float> (0.0f, 0.0f, static_cast<float> (getWidth()), 9.0f), juce::Justification::centred, true);
 
-    // The Vintage skin's film-strip track takes this place when it exists;
-    // until then both skins show the Modern track.
     const auto geometry = toggleGeometry();
     const auto track = geometry.track;
-    const float t = static_cast<float> (selectedIndex) / static_cast<float> (juce::jmax (n, 2) - 1);
-    const float r = track.getHeight() * 0.5f;
-    g.setColour (juce::Colour (0xff040302));
-    g.fillRoundedRectangle (track, r);
-    g.setColour (juce::Colour (0xff4c4946));
-    g.drawRoundedRectangle (track.reduced (0.4f), r, 0.8f);
-    const float d = track.getHeight() - 5.0f;
-    g.setColour (accent);
-    g.fillEllipse (track.getX() + 2.5f + (track.getWidth() - d - 5.0f) * t, track.getY() + 2.5f, d, d);
-
-    g.setFont (vintageFont (11.0f, true).withExtraKerningFactor (v ? 0.04f : 0.02f));
-    const auto drawLabel = [&] (int index, juce::Rectangle<float> area, juce::Justification justification)
+    if (vintage)
     {
-        g.setColour (selectedIndex == index ? selectedColour : otherColour);
-        g.drawText (labels[index], area, justification, true);
+        // Two positions throw the lever fully left or right.
+        drawVintageToggle (g, track, n < 3 ? (selectedIndex > 0 ? 2 : 0) : juce::jlimit (0, 2, selectedIndex));
+    }
+    else
+    {
+        const float t = static_cast<float> (selectedIndex) / static_cast<float> (std::max (n, 2) - 1);
+        const float r = track.getHeight() * 0.5f;
+        g.setColour (juce::Colour (0xff040302));
+        g.fillRoundedRectangle (track, r);
+        g.setColour (juce::Colour (0xff4c4946));
+        g.drawRoundedRectangle (track.reduced (0.4f), r, 0.8f);
+        const float d = track.getHeight() - 5.0f;
+        g.setColour (accent);
+        g.fillEllipse (track.getX() + 2.5f + (track.getWidth() - d - 5.0f) * t, track.getY() + 2.5f, d, d);
+    }
+
+    g.setFont (labelFont (vintage ? 0.04f : 0.02f));
+    const auto drawLabel = [&] (int position, juce::Rectangle<float> area, juce::Justification justification)
+    {
+        g.setColour (selectedIndex == position ? colours.selected : colours.other);
+        g.drawText (labels[position], area, justification, true);
     };
     if (n > 0)
         drawLabel (0, geometry.firstLabel, juce::Justification::centredRight);
@@ -148,7 +187,7 @@ void SegmentedSelector::paint (juce::Graphics& g)
 
     if (hasKeyboardFocus (true))
     {
-        g.setColour (selectedColour.withAlpha (static_cast<juce::uint8> (0x80)));
-        g.drawRoundedRectangle (track.expanded (2.0f), r + 2.0f, 1.0f);
+        g.setColour (colours.selected.withAlpha (static_cast<juce::uint8> (0x80)));
+        g.drawRoundedRectangle (track.expanded (2.0f), track.getHeight() * 0.5f + 2.0f, 1.0f);
     }
 }

@@ -2,20 +2,20 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-// Where the selector's parts sit, in its own coordinates.
+// Where a selector's parts sit, in its own coordinates.
 struct SelectorGeometry
 {
     juce::Rectangle<float> firstLabel;
     juce::Rectangle<float> track;
     juce::Rectangle<float> lastLabel;
-    juce::Rectangle<float> middleLabel;
+    juce::Rectangle<float> middleLabel; // over the track; used with three positions
 };
 
-// A switch of two or three positions bound to one parameter: a caption, a
-// short track with a thumb, the first label left of it, the last one right
-// of it and a middle one above it. A click on a label or the track, or an
-// arrow key, sets the parameter as one complete gesture; the shown position
-// follows the parameter.
+// A switch of two or three positions bound to one parameter: a 42-unit track
+// under a caption, the first label to its left, the last to its right and,
+// with three positions, the middle one above it. A click on a label or the
+// track, or an arrow key, selects a position as one complete host gesture;
+// the shown position always comes back from the parameter.
 class SegmentedSelector : public juce::Component,
                           public juce::SettableTooltipClient
 {
@@ -27,11 +27,13 @@ public:
     // own units (or for i when the arrays differ in length).
     void attachTo (juce::RangedAudioParameter& parameterToUse, juce::StringArray labelsToUse, juce::Array<int> valuesToUse);
 
+    // First label, gap 5, track, gap 5, last label, centred as one row and
+    // measured with the labels' real widths.
     SelectorGeometry toggleGeometry() const;
 
     void mouseDown (const juce::MouseEvent&) override;
-    bool keyPressed (const juce::KeyPress&) override;
     void paint (juce::Graphics&) override;
+    bool keyPressed (const juce::KeyPress&) override;
 
     juce::StringArray labels;
     juce::String caption { "CHARACTER" };
@@ -43,7 +45,9 @@ public:
     bool vintage = false;
 
 private:
-    void select (int target);
+    int lastPosition() const noexcept;
+    // Sets the parameter to the value of `position` unless it is shown already.
+    void select (int position);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SegmentedSelector)
 };

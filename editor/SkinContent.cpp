@@ -3,12 +3,17 @@
 #include "editor/PanelLayout.h"
 #include "editor/UiColours.h"
 #include "lookandfeel/GlyphWidth.h"
+#include "lookandfeel/VintageArt.h"
 #include "lookandfeel/VintageFont.h"
 
 namespace
 {
 const juce::String wordMark { "CORVANEMODEL" };
 const juce::String wordMarkPrefix { "CORVANE" };
+
+// Where the bypass patch sits on the faceplate, in the faceplate's pixels.
+const juce::Point<float> patchOrigin { 1088.0f, 158.0f };
+constexpr float patchInset = 8.0f;
 
 juce::Font wordMarkFont()
 {
@@ -66,11 +71,42 @@ void PluginEditor::SkinContent::paintModern (juce::Graphics& g)
     drawWordMark (g);
 }
 
-// The photographic faceplate and its bypass patch join this when the
-// Vintage skin's pictures are painted.
 void PluginEditor::SkinContent::paintVintage (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (0xff0a0a0a));
+
+    // The double-resolution pictures only where they add detail.
+    const bool hi = VintageArt::wantsDoubleResolution (g);
+    owner.faceplateImage = VintageArt::faceplate (hi);
+    owner.patchActiveImage = VintageArt::bypassPatch (false, hi);
+    owner.patchBypassedImage = VintageArt::bypassPatch (true, hi);
+
+    if (owner.faceplateImage.isValid())
+    {
+        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+        g.setOpacity (1.0f); // images take the current colour's alpha
+        const float k = hi ? 2.0f : 1.0f;
+        const auto f = juce::AffineTransform::scale (600.0f / (static_cast<float> (VintageArt::faceplatePixels) * k));
+        g.drawImageTransformed (owner.faceplateImage, f);
+
+        // The patch is the faceplate's own bypass area with the lamp and the
+        // lever in the switch's state; its outer margin is left out so no
+        // seam can show where it meets the faceplate.
+        const auto& patch = owner.vintageBypassButton.getToggleState() ? owner.patchBypassedImage : owner.patchActiveImage;
+        if (patch.isValid())
+        {
+            const auto p = patchOrigin * k;
+            const float d = patchInset * k;
+            juce::Path visible;
+            visible.addRectangle (p.x + d, p.y + d, std::max (0.0f, static_cast<float> (patch.getWidth()) - 2.0f * d),
+                                  std::max (0.0f, static_cast<float> (patch.getHeight()) - 2.0f * d));
+            const juce::Graphics::ScopedSaveState saved (g);
+            g.reduceClipRegion (visible, f);
+            g.drawImageTransformed (patch, juce::AffineTransform::translation (p).followedBy (f));
+        }
+    }
+
+    // Logo and word mark stand even without the faceplate.
     drawLogo (g, owner.logoVintage.get(), 1.0f);
     g.setColour (juce::Colour (0xffddd0b6));
     drawWordMark (g);
@@ -105,6 +141,39 @@ void PluginEditor::SkinContent::paintOverChildren (juce::Graphics& g)
         g.setColour (juce::Colours::black.withAlpha (static_cast<juce::uint8> (alpha)));
         g.fillRect (getLocalBounds());
     }
-    // The Vintage glow and vignette layers join here with the Vintage skin's
-    // pictures.
+
+    if (fade > 0.0f || coveredByCard() || ! owner.vintageActive)
+        return;
+    paintVintageLight (g);
+}
+
+// A warm glow from above the panel, a shade toward the floor and darkened
+// sides, over the controls so the knobs sit in the same light as the
+// faceplate.
+void PluginEditor::SkinContent::paintVintageLight (juce::Graphics& g)
+{
+    const auto W = static_cast<float> (getWidth());
+    const auto H = static_cast<float> (getHeight());
+    const auto black = [] (int alpha) { return juce::Colours::black.withAlpha (static_cast<juce::uint8> (alpha)); };
+
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0x29ffe2b8), W * 0.5f, -0.08f * H,
+                                             juce::Colour (0x00ffe2b8), W * 0.5f, 0.55f * H, true));
+    g.fillRect (0.0f, 0.0f, W, H);
+
+    g.setGradientFill (juce::ColourGradient (black (0), 0.0f, 0.4f * H, black (0x4c), 0.0f, H, false));
+    g.fillRect (0.0f, 0.0f, W, H);
+
+    juce::ColourGradient sides (black (0x2e), 0.0f, 0.0f, black (0x2e), W, 0.0f, false);
+    sides.addColour (0.22, black (0));
+    sides.addColour (0.78, black (0));
+    g.setGradientFill (sides);
+    g.fillRect (0.0f, 0.0f, W, H);
+}
+
+bool PluginEditor::SkinContent::coveredByCard() const
+{
+    for (auto* child : getChildren())
+        if (child->isVisible() && child->getBounds().contains (getLocalBounds()))
+            return true;
+    return false;
 }

@@ -2,8 +2,39 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// Look and feel of the Vintage skin. Until its film-strip drawing exists it
-// draws with JUCE's defaults.
+// The Vintage skin: knobs are frames of a photographic film strip, the skin
+// switch is a bronze bat-handle toggle from a second strip, text is set in
+// warm ink. The bypass switch's picture belongs to the faceplate, so its
+// toggle button draws only captions and a glow. Knobs read the slider
+// property "zeroAtTop" (gain knobs, whose 0 shows the middle frame); the skin
+// switch is the button with the component ID "skin".
 class VintageLookAndFeel : public juce::LookAndFeel_V4
 {
+public:
+    VintageLookAndFeel();
+    ~VintageLookAndFeel() override;
+
+    void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
+                               bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+    void drawButtonText (juce::Graphics&, juce::TextButton&,
+                         bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+    void drawToggleButton (juce::Graphics&, juce::ToggleButton&,
+                           bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+    void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
+                           float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
+    juce::Label* createSliderTextBox (juce::Slider&) override;
+    juce::Slider::SliderLayout getSliderLayout (juce::Slider&) override;
+
+private:
+    // The strip for the display scale of the latest knob drawn; both
+    // resolutions hold the same number of frames, counted at construction.
+    juce::Image knobStrip;
+    int knobFrameCount = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VintageLookAndFeel)
 };
+
+// Draws frame 0 (lever left), 1 (upright) or 2 (right) of the bronze toggle
+// strip centred on `area`, 19/15 of the area's width wide and half that high,
+// so the lever's plate overhangs a 42-unit track the way the art was framed.
+void drawVintageToggle (juce::Graphics&, juce::Rectangle<float> area, int frame);

@@ -1,9 +1,23 @@
+#include "editor/SegmentedSelector.h"
+#include "lookandfeel/GlyphWidth.h"
+#include "lookandfeel/VintageFont.h"
+#include "lookandfeel/VintageLookAndFeel.h"
 #include "tests/editor/EditorFixture.h"
+#include "tests/editor/PictureDifference.h"
 
 namespace
 {
-using namespace corvane;
+using corvane::ParamID::Oversampling;
+using corvane::ParamID::Preset;
 
+juce::MouseEvent mouseDownAt (juce::Component& component, juce::Point<float> position)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return { juce::Desktop::getInstance().getMainMouseSource(), position, {}, juce::MouseInputSource::defaultPressure,
+             0.0f, 0.0f, 0.0f, 0.0f, &component, &component, now, position, now, 1, false };
+}
+
+// The editor's two selectors, as it binds and lays them out.
 class SegmentedSelectorTest : public EditorFixture
 {
 protected:
@@ -13,94 +27,229 @@ protected:
         open (false);
     }
 
-    SegmentedSelector& selector (const juce::String& id) const
+    SegmentedSelector& selector (bool characterSelector) const
     {
-        auto* s = find<SegmentedSelector> (id);
-        EXPECT_NE (s, nullptr) << id.toStdString();
-        return *s;
-    }
-
-    static void click (SegmentedSelector& s, juce::Point<float> p)
-    {
-        const auto now = juce::Time::getCurrentTime();
-        s.mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, {},
-                                       juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
-                                       &s, &s, now, p, now, 1, false));
+        auto* found = find<SegmentedSelector> (characterSelector ? "character" : "oversampling");
+        EXPECT_NE (found, nullptr);
+        return *found;
     }
 };
 
-// The character selector shows B, T, C for the presets 1, 0, 2.
-TEST_F (SegmentedSelectorTest, EachCharacterLabelSelectsItsPreset)
+enum class Spot
 {
-    auto& character = selector ("character");
-    const auto g = character.toggleGeometry();
-    const std::pair<juce::Point<float>, float> table[] = {
-        { g.firstLabel.getCentre(), 1.0f },
-        { g.middleLabel.getCentre(), 0.0f },
-        { g.lastLabel.getCentre(), 2.0f },
-        { { g.track.getX() + g.track.getWidth() * 0.2f, g.track.getCentreY() }, 1.0f },
-        { { g.track.getX() + g.track.getWidth() * 0.5f, g.track.getCentreY() }, 0.0f },
-        { { g.track.getX() + g.track.getWidth() * 0.8f, g.track.getCentreY() }, 2.0f },
-    };
-    for (const auto& [where, preset] : table)
+    firstLabel,
+    middleLabel,
+    lastLabel,
+    trackLeftThird,
+    trackMiddleThird,
+    trackRightThird,
+    trackAnywhere,
+    // Inside the middle label's grown rectangle and the track's left third:
+    // the label is tested first.
+    labelOverTrack,
+    // Just inside and just outside the first label's rectangle grown by 3.
+    besideFirstLabel,
+    clearOfFirstLabel,
+};
+
+juce::Point<float> where (const SegmentedSelector& selector, Spot spot)
+{
+    const auto g = selector.toggleGeometry();
+    const auto t = g.track;
+    switch (spot)
     {
-        GestureCountingParameter watch (harness.parameter (ParamID::Preset));
-        click (character, where);
-        EXPECT_EQ (parameterValue (ParamID::Preset), preset) << where.toString();
-        EXPECT_EQ (watch.ends, watch.begins);
+        case Spot::firstLabel: return g.firstLabel.getCentre();
+        case Spot::middleLabel: return g.middleLabel.getCentre();
+        case Spot::lastLabel: return g.lastLabel.getCentre();
+        case Spot::trackLeftThird: return { t.getX() + t.getWidth() / 6.0f, t.getCentreY() };
+        case Spot::trackMiddleThird: return t.getCentre();
+        case Spot::trackRightThird: return { t.getRight() - t.getWidth() / 6.0f, t.getCentreY() };
+        case Spot::trackAnywhere: return { t.getX() + 3.0f, t.getBottom() + 3.0f };
+        case Spot::labelOverTrack: return { t.getX() + 8.0f, t.getY() - 1.0f };
+        case Spot::besideFirstLabel: return { g.firstLabel.getX() - 2.5f, g.firstLabel.getCentreY() };
+        case Spot::clearOfFirstLabel: return { g.firstLabel.getX() - 3.5f, g.firstLabel.getCentreY() };
+    }
+    return {};
+}
+
+struct ClickCase
+{
+    const char* name;
+    bool characterSelector;
+    float before;     // parameter value before the click
+    Spot spot;
+    float after;      // parameter value after it
+};
+
+TEST_F (SegmentedSelectorTest, ClicksSelectAsOneGestureEach)
+{
+    const ClickCase cases[] = {
+        { "B sets preset 1", true, 0.0f, Spot::firstLabel, 1.0f },
+        { "T above the track sets preset 0", true, 2.0f, Spot::middleLabel, 0.0f },
+        { "C sets preset 2", true, 0.0f, Spot::lastLabel, 2.0f },
+        { "left third of the track", true, 0.0f, Spot::trackLeftThird, 1.0f },
+        { "middle third of the track", true, 1.0f, Spot::trackMiddleThird, 0.0f },
+        { "right third of the track", true, 0.0f, Spot::trackRightThird, 2.0f },
+        { "the middle label wins over the track", true, 2.0f, Spot::labelOverTrack, 0.0f },
+        { "labels are grown by 3", true, 0.0f, Spot::besideFirstLabel, 1.0f },
+        { "but no further", true, 0.0f, Spot::clearOfFirstLabel, 0.0f },
+        { "the selected label does nothing", true, 1.0f, Spot::firstLabel, 1.0f },
+        { "4x to OFF on the track", false, 0.0f, Spot::trackAnywhere, 1.0f },
+        { "OFF to 4x on the track", false, 1.0f, Spot::trackAnywhere, 0.0f },
+        { "OFF by its label", false, 0.0f, Spot::lastLabel, 1.0f },
+        { "4x while 4x does nothing", false, 0.0f, Spot::firstLabel, 0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto id = c.characterSelector ? Preset : Oversampling;
+        auto& selector = this->selector (c.characterSelector);
+        harness.set (id, c.before);
+        const int shownBefore = selector.selectedIndex;
+
+        GestureCountingParameter gestures (harness.parameter (id));
+        selector.mouseDown (mouseDownAt (selector, where (selector, c.spot)));
+
+        EXPECT_EQ (parameterValue (id), c.after) << c.name;
+        const int expectedGestures = c.after != c.before ? 1 : 0;
+        EXPECT_EQ (gestures.begins, expectedGestures) << c.name;
+        EXPECT_EQ (gestures.ends, expectedGestures) << c.name;
+        if (c.after == c.before)
+        {
+            EXPECT_EQ (selector.selectedIndex, shownBefore) << c.name;
+        }
     }
 }
 
-TEST_F (SegmentedSelectorTest, APresetShowsAtItsPosition)
+TEST_F (SegmentedSelectorTest, TheShownPositionFollowsTheParameter)
 {
-    auto& character = selector ("character");
-    for (const auto& [preset, position] : { std::pair { 0, 1 }, std::pair { 1, 0 }, std::pair { 2, 2 } })
+    // Preset values 1, 0, 2 sit at positions 0, 1, 2.
+    for (const auto& [preset, position] : { std::pair { 1.0f, 0 }, std::pair { 0.0f, 1 }, std::pair { 2.0f, 2 } })
     {
-        harness.set (ParamID::Preset, static_cast<float> (preset));
-        EXPECT_EQ (character.selectedIndex, position) << preset;
+        harness.set (Preset, preset);
+        EXPECT_EQ (selector (true).selectedIndex, position) << "preset " << preset;
     }
 }
 
-TEST_F (SegmentedSelectorTest, TheTwoPositionTrackTogglesAndTheSelectedLabelDoesNothing)
+TEST_F (SegmentedSelectorTest, AValueOfNoPositionShowsTheNearestEnd)
 {
-    auto& oversampling = selector ("oversampling");
-    const auto g = oversampling.toggleGeometry();
-    GestureCountingParameter watch (harness.parameter (ParamID::Oversampling));
+    SegmentedSelector twoOfThree;
+    twoOfThree.attachTo (harness.parameter (Preset), { "A", "B" }, { 0, 1 });
 
-    click (oversampling, g.firstLabel.getCentre());
-    EXPECT_EQ (watch.begins, 0);
+    harness.set (Preset, 2.0f);
 
-    click (oversampling, { g.track.getX() + 3.0f, g.track.getCentreY() });
-    EXPECT_EQ (parameterValue (ParamID::Oversampling), 1.0f);
-    click (oversampling, { g.track.getRight() - 3.0f, g.track.getCentreY() });
-    EXPECT_EQ (parameterValue (ParamID::Oversampling), 0.0f);
-    EXPECT_EQ (watch.begins, 2);
-    EXPECT_EQ (watch.ends, 2);
+    EXPECT_EQ (twoOfThree.selectedIndex, 1);
 }
 
-TEST_F (SegmentedSelectorTest, ArrowKeysStepWithinTheEnds)
+struct KeyCase
 {
-    auto& character = selector ("character");
-    harness.set (ParamID::Preset, 2.0f); // the right end
-    struct Row
-    {
-        juce::KeyPress key;
-        bool handled;
-        float preset;
+    const char* name;
+    float before;
+    juce::KeyPress key;
+    bool handled;
+    float after;
+};
+
+TEST_F (SegmentedSelectorTest, ArrowsStepAndAreHandledAtTheEndsButNotWithModifiers)
+{
+    using juce::KeyPress;
+    const juce::ModifierKeys none;
+    const KeyCase cases[] = {
+        // Positions B (1), T (0), C (2): Right steps toward C.
+        { "Right from B", 1.0f, KeyPress (KeyPress::rightKey, none, 0), true, 0.0f },
+        { "Up from T", 0.0f, KeyPress (KeyPress::upKey, none, 0), true, 2.0f },
+        { "Left from C", 2.0f, KeyPress (KeyPress::leftKey, none, 0), true, 0.0f },
+        { "Down from T", 0.0f, KeyPress (KeyPress::downKey, none, 0), true, 1.0f },
+        { "Right at the end", 2.0f, KeyPress (KeyPress::rightKey, none, 0), true, 2.0f },
+        { "Left at the start", 1.0f, KeyPress (KeyPress::leftKey, none, 0), true, 1.0f },
+        { "Shift+Right", 0.0f, KeyPress (KeyPress::rightKey, juce::ModifierKeys::shiftModifier, 0), false, 0.0f },
+        { "Ctrl+Left", 0.0f, KeyPress (KeyPress::leftKey, juce::ModifierKeys::ctrlModifier, 0), false, 0.0f },
+        { "Alt+Up", 0.0f, KeyPress (KeyPress::upKey, juce::ModifierKeys::altModifier, 0), false, 0.0f },
+        { "another key", 0.0f, KeyPress ('c', none, 'c'), false, 0.0f },
     };
-    const Row table[] = {
-        { juce::KeyPress (juce::KeyPress::rightKey), true, 2.0f },
-        { juce::KeyPress (juce::KeyPress::rightKey, juce::ModifierKeys::shiftModifier, 0), false, 2.0f },
-        { juce::KeyPress (juce::KeyPress::leftKey), true, 0.0f },
-        { juce::KeyPress (juce::KeyPress::downKey), true, 1.0f },
-        { juce::KeyPress (juce::KeyPress::leftKey), true, 1.0f },
-        { juce::KeyPress (juce::KeyPress::upKey), true, 0.0f },
-        { juce::KeyPress ('a'), false, 0.0f },
-    };
-    for (const auto& row : table)
+
+    for (const auto& c : cases)
     {
-        EXPECT_EQ (character.keyPressed (row.key), row.handled) << row.key.getTextDescription();
-        EXPECT_EQ (parameterValue (ParamID::Preset), row.preset) << row.key.getTextDescription();
+        harness.set (Preset, c.before);
+        GestureCountingParameter gestures (harness.parameter (Preset));
+
+        EXPECT_EQ (selector (true).keyPressed (c.key), c.handled) << c.name;
+
+        EXPECT_EQ (parameterValue (Preset), c.after) << c.name;
+        const int expectedGestures = c.after != c.before ? 1 : 0;
+        EXPECT_EQ (gestures.begins, expectedGestures) << c.name;
+        EXPECT_EQ (gestures.ends, expectedGestures) << c.name;
+    }
+}
+
+TEST_F (SegmentedSelectorTest, BeforeAttachingClicksAndKeysDoNothing)
+{
+    SegmentedSelector unbound;
+    unbound.setSize (84, 44);
+    unbound.labels = { "B", "T", "C" };
+
+    unbound.mouseDown (mouseDownAt (unbound, where (unbound, Spot::lastLabel)));
+    EXPECT_TRUE (unbound.keyPressed (juce::KeyPress (juce::KeyPress::rightKey)));
+
+    EXPECT_EQ (unbound.selectedIndex, 0);
+}
+
+TEST_F (SegmentedSelectorTest, ARowIsMeasuredWithItsLabelsRealWidthsAndStaysCentredEvenWhenTooLong)
+{
+    const auto font = vintageFont (11.0f, true).withExtraKerningFactor (0.04f);
+    // The long label makes the row wider than the selector: it overhangs
+    // both sides alike instead of pushing the track off centre.
+    for (const juce::String last : { "OFF", "A VERY LONG LABEL INDEED" })
+    {
+        SegmentedSelector selector;
+        selector.setSize (100, 44);
+        selector.labels = { "4x", last };
+        const auto g = selector.toggleGeometry();
+
+        EXPECT_FLOAT_EQ (g.firstLabel.getWidth(), glyphWidth (font, "4x"));
+        EXPECT_FLOAT_EQ (g.lastLabel.getWidth(), glyphWidth (font, last));
+        EXPECT_FLOAT_EQ (g.track.getX(), g.firstLabel.getRight() + 5.0f);
+        EXPECT_FLOAT_EQ (g.lastLabel.getX(), g.track.getRight() + 5.0f);
+        EXPECT_NEAR (g.firstLabel.getX() + g.lastLabel.getRight(), 100.0f, 1.0e-4f) << last;
+        EXPECT_FLOAT_EQ (g.middleLabel.getCentreX(), g.track.getCentreX());
+    }
+}
+struct FrameCase
+{
+    bool characterSelector;
+    float value;
+    int frame;
+};
+
+TEST_F (SegmentedSelectorTest, InTheVintageSkinTheTrackIsTheToggleFrameOfThePosition)
+{
+    const FrameCase cases[] = {
+        { true, 1.0f, 0 }, // B
+        { true, 0.0f, 1 }, // T, the lever upright
+        { true, 2.0f, 2 }, // C
+        { false, 0.0f, 0 }, // 4x
+        { false, 1.0f, 2 }, // OFF: two positions throw the lever fully
+    };
+
+    for (const auto& c : cases)
+    {
+        auto& selector = this->selector (c.characterSelector);
+        harness.set (c.characterSelector ? Preset : Oversampling, c.value);
+        selector.vintage = true;
+        const auto track = selector.toggleGeometry().track;
+        const auto onTrack = [track] (int x, int y) { return track.contains (static_cast<float> (x) + 0.5f, static_cast<float> (y) + 0.5f); };
+
+        const auto drawn = drawScaled (selector.getWidth(), selector.getHeight(), 1.0f, [&] (juce::Graphics& g) { selector.paint (g); });
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            const auto toggle = drawScaled (selector.getWidth(), selector.getHeight(), 1.0f,
+                                            [&] (juce::Graphics& g) { drawVintageToggle (g, track, frame); });
+            const double difference = meanDifference (drawn, toggle, onTrack);
+            if (frame == c.frame)
+                EXPECT_LT (difference, 0.05) << "value " << c.value << ", frame " << frame;
+            else
+                EXPECT_GT (difference, 1.0) << "value " << c.value << ", frame " << frame;
+        }
     }
 }
 } // namespace

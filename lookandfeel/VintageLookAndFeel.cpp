@@ -1,0 +1,240 @@
+#include "lookandfeel/VintageLookAndFeel.h"
+
+#include "lookandfeel/KnobSliderLayout.h"
+#include "lookandfeel/SkinToggleGeometry.h"
+#include "lookandfeel/VintageArt.h"
+#include "lookandfeel/VintageFont.h"
+
+#include <cmath>
+
+namespace
+{
+using juce::Colour;
+using VintageArt::ink;
+using VintageArt::mutedInk;
+
+Colour withAlphaByte (Colour colour, int alpha)
+{
+    return colour.withAlpha (static_cast<juce::uint8> (alpha));
+}
+
+// The point at `angle` (clockwise from twelve o'clock) on radius r about (cx, cy).
+juce::Point<float> onCircle (float cx, float cy, float r, float angle)
+{
+    return { cx + r * std::sin (angle), cy - r * std::cos (angle) };
+}
+
+juce::Font captionFont()
+{
+    return vintageFont (11.0f, true).withExtraKerningFactor (0.08f);
+}
+
+// Where along the strip a knob stands, 0..1. A gain knob maps its lower part
+// onto the first half and its upper part onto the second, so 0 dB always
+// shows the middle frame whatever the range.
+float stripPosition (juce::Slider& slider, float sliderPos)
+{
+    if (! static_cast<bool> (slider.getProperties()["zeroAtTop"]))
+        return sliderPos;
+
+    const auto p0 = static_cast<float> (slider.valueToProportionOfLength (0.0));
+    if (sliderPos <= p0)
+        return p0 > 0.0f ? 0.5f * sliderPos / p0 : 0.5f;
+    return p0 < 1.0f ? 0.5f + 0.5f * (sliderPos - p0) / (1.0f - p0) : 0.5f;
+}
+} // namespace
+
+VintageLookAndFeel::VintageLookAndFeel()
+    : knobStrip (VintageArt::knobStrip (false))
+{
+    // Frames are square and stacked; anything else is not a strip.
+    if (knobStrip.isValid() && knobStrip.getHeight() % knobStrip.getWidth() == 0)
+        knobFrameCount = knobStrip.getHeight() / knobStrip.getWidth();
+
+    setColour (juce::Slider::textBoxTextColourId, ink);
+    setColour (juce::Slider::textBoxBackgroundColourId, juce::Colours::transparentBlack);
+    setColour (juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack);
+    setColour (juce::TextEditor::backgroundColourId, Colour (0xff161513));
+    setColour (juce::TextEditor::textColourId, ink);
+    setColour (juce::TextEditor::highlightColourId, Colour (0xff665039));
+    setColour (juce::TextEditor::focusedOutlineColourId, mutedInk);
+}
+
+VintageLookAndFeel::~VintageLookAndFeel()
+{
+    knobStrip = {};
+}
+
+void VintageLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const Colour&,
+                                               bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
+{
+    const bool focused = button.hasKeyboardFocus (true);
+
+    if (button.getComponentID() != "skin")
+    {
+        const juce::Rectangle<float> r (0.5f, 0.5f, std::max (static_cast<float> (button.getWidth()) - 1.0f, 0.0f),
+                                        std::max (static_cast<float> (button.getHeight()) - 1.0f, 0.0f));
+        g.setColour (shouldDrawButtonAsDown ? Colour (0xff10100f)
+                     : shouldDrawButtonAsHighlighted ? Colour (0xff34312c)
+                                                     : Colour (0xff25231f));
+        g.fillRoundedRectangle (r, 2.5f);
+        g.setColour (withAlphaByte (mutedInk, shouldDrawButtonAsHighlighted || focused ? 0xe6 : 0x73));
+        g.drawRoundedRectangle (r, 2.5f, 1.0f);
+        return;
+    }
+
+    // In this skin the lever always points at "VINTAGE".
+    const auto t = skinToggleGeometry (button).track;
+    drawVintageToggle (g, t, 0);
+
+    if (focused)
+    {
+        g.setColour (withAlphaByte (ink, 0x80));
+        g.drawRoundedRectangle (t.expanded (2.0f), t.getHeight() * 0.5f + 2.0f, 1.0f);
+    }
+}
+
+void VintageLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button,
+                                         bool shouldDrawButtonAsHighlighted, bool)
+{
+    if (button.getComponentID() != "skin")
+    {
+        g.setFont (captionFont());
+        g.setColour (ink);
+        g.drawText (button.getButtonText(), button.getLocalBounds().toFloat(), juce::Justification::centred, true);
+        return;
+    }
+
+    const auto geometry = skinToggleGeometry (button);
+    g.setFont (skinToggleFont());
+    g.setColour (ink);
+    g.drawText ("VINTAGE", geometry.vintageLabel, juce::Justification::centredRight, true);
+    g.setColour (shouldDrawButtonAsHighlighted ? withAlphaByte (ink, 0xe6) : withAlphaByte (mutedInk, 0xcc));
+    g.drawText ("MODERN", geometry.modernLabel, juce::Justification::centredLeft, true);
+}
+
+void VintageLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button,
+                                           bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
+{
+    // The lamp and lever are the faceplate's bypass patch; this draws only
+    // the captions and a glow over the lever.
+    const auto w = static_cast<float> (button.getWidth());
+    const float cx = w * 0.5f;
+    const bool bypassed = button.getToggleState();
+
+    g.setFont (captionFont());
+    g.setColour (bypassed ? mutedInk : ink);
+    g.drawText ("ON", juce::Rectangle<float> (0.0f, 35.0f, w, 15.0f), juce::Justification::centred, true);
+    g.setColour (bypassed ? ink : mutedInk);
+    g.drawText ("BYPASS", juce::Rectangle<float> (0.0f, 108.0f, w, 16.0f), juce::Justification::centred, true);
+
+    const bool focused = button.hasKeyboardFocus (true);
+    if (shouldDrawButtonAsHighlighted || shouldDrawButtonAsDown || focused)
+    {
+        const int alpha = shouldDrawButtonAsDown ? 0x29 : focused ? 0x1f : 0x14;
+        g.setGradientFill (juce::ColourGradient (withAlphaByte (ink, alpha), cx, 83.0f,
+                                                 juce::Colours::transparentBlack, cx + 26.0f, 83.0f, true));
+        g.fillEllipse (cx - 26.0f, 57.0f, 52.0f, 52.0f);
+    }
+}
+
+void VintageLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                                           float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider)
+{
+    knobStrip = VintageArt::knobStrip (VintageArt::wantsDoubleResolution (g));
+
+    // Designed in a 146 x 117 box, like the Modern knob; k scales it to the bounds.
+    const float k = std::min (static_cast<float> (width) / 146.0f, static_cast<float> (height) / 117.0f);
+    const float cx = static_cast<float> (x) + static_cast<float> (width) * 0.5f;
+    const float cy = static_cast<float> (y) + static_cast<float> (height) * 0.5f;
+    const float start = rotaryStartAngle;
+    const float end = rotaryEndAngle;
+    const bool zeroAtTop = static_cast<bool> (slider.getProperties()["zeroAtTop"]);
+
+    // The scale follows the slider's own sweep: 33 ticks, majors at both
+    // ends and the middle.
+    for (int i = 0; i <= 32; ++i)
+    {
+        const float a = start + static_cast<float> (i) * (end - start) / 32.0f;
+        const bool major = i % 16 == 0;
+        g.setColour (withAlphaByte (ink, major ? 0xf2 : 0x73));
+        g.drawLine ({ onCircle (cx, cy, 49.0f * k, a), onCircle (cx, cy, (major ? 56.0f : 52.0f) * k, a) }, major ? 1.4f : 0.8f);
+    }
+
+    g.setColour (withAlphaByte (ink, 0xf2));
+    g.setFont (vintageFont (11.5f * k, false));
+    const auto caption = [&] (const juce::String& text, float angle, float radius)
+    {
+        const auto centre = onCircle (cx, cy, radius * k, angle);
+        g.drawText (text, juce::Rectangle<float> (44.0f, 15.0f).withCentre (centre), juce::Justification::centred, false);
+    };
+    caption (zeroAtTop ? "-40" : "0", start, 66.0f);
+    caption (zeroAtTop ? "0 dB" : "50", (start + end) * 0.5f, 62.0f);
+    caption (zeroAtTop ? "+20" : "100", end, 66.0f);
+
+    if (knobFrameCount >= 2 && knobStrip.isValid())
+    {
+        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+        // The frames carry a margin around the knob: a 87-unit knob needs a
+        // frame 87 / 0.7 units across.
+        const float d = 87.0f * k / 0.7f;
+        const juce::Rectangle<int> square (juce::roundToInt (cx - d * 0.5f), juce::roundToInt (cy - d * 0.5f),
+                                           juce::roundToInt (d), juce::roundToInt (d));
+        if (g.clipRegionIntersects (square))
+        {
+            const float q = juce::jlimit (0.0f, 1.0f, stripPosition (slider, sliderPos));
+            const int fw = knobStrip.getWidth();
+            // A replacement strip with fewer frames than the first one must
+            // not be read past its end.
+            const int frames = std::min (knobFrameCount, knobStrip.getHeight() / fw);
+            const int frame = juce::roundToInt (static_cast<float> (frames - 1) * q);
+            const auto picture = knobStrip.getClippedImage ({ 0, frame * fw, fw, fw });
+            g.setOpacity (1.0f); // not the captions' alpha
+            g.drawImageTransformed (picture, juce::AffineTransform::scale (static_cast<float> (square.getWidth()) / static_cast<float> (fw))
+                                                 .translated (square.getPosition().toFloat()));
+        }
+    }
+
+    if (slider.hasKeyboardFocus (true))
+    {
+        g.setColour (withAlphaByte (ink, 0x8c));
+        g.drawEllipse (cx - 46.0f * k, cy - 46.0f * k, 92.0f * k, 92.0f * k, 1.0f);
+    }
+}
+
+juce::Label* VintageLookAndFeel::createSliderTextBox (juce::Slider& slider)
+{
+    auto* label = LookAndFeel_V4::createSliderTextBox (slider);
+    label->setFont (vintageFont (15.5f, false));
+    label->setJustificationType (juce::Justification::centred);
+    label->setBorderSize (juce::BorderSize<int> (0));
+    return label;
+}
+
+juce::Slider::SliderLayout VintageLookAndFeel::getSliderLayout (juce::Slider& slider)
+{
+    return knobSliderLayout (slider);
+}
+
+void drawVintageToggle (juce::Graphics& g, juce::Rectangle<float> area, int frame)
+{
+    const auto strip = VintageArt::toggleStrip (VintageArt::wantsDoubleResolution (g));
+    if (! strip.isValid())
+        return;
+
+    // Opaque whatever colour the caller had set: images take its alpha.
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    g.setOpacity (1.0f);
+    const int fh = strip.getHeight() / 3;
+    const auto picture = strip.getClippedImage ({ 0, juce::jlimit (0, 2, frame) * fh, strip.getWidth(), fh });
+    if (! picture.isValid())
+        return;
+
+    // A 2:1 box like the frames, sized from the area's width.
+    const auto target = juce::Rectangle<float> (area.getWidth() * 19.0f / 15.0f, area.getWidth() * 19.0f / 30.0f)
+                            .withCentre (area.getCentre());
+    g.drawImageTransformed (picture, juce::AffineTransform::scale (target.getWidth() / static_cast<float> (picture.getWidth()),
+                                                                   target.getHeight() / static_cast<float> (picture.getHeight()))
+                                         .translated (target.getPosition()));
+}
