@@ -4,6 +4,7 @@
 #include "editor/PanelLayout.h"
 #include "editor/UiColours.h"
 #include "feedback/FeedbackEndpoint.h"
+#include "lookandfeel/VintageArt.h"
 #include "lookandfeel/VintageFont.h"
 #include "plugin/ParamIDs.h"
 #include "plugin/PluginProcessor.h"
@@ -14,7 +15,6 @@ constexpr int minWidth = 450;
 constexpr int maxWidth = 1200;
 constexpr int designSize = 600;
 const juce::Identifier widthProperty { "uiEditorWidth" };
-const juce::Colour vintageInk { 0xffe1d2b5 };
 
 juce::PropertiesFile::Options uiPrefsOptions()
 {
@@ -257,9 +257,9 @@ void PluginEditor::applySkin()
         auto& slider = knob->slider;
         slider.setLookAndFeel (&skinLook);
         slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 88, 21);
-        slider.setColour (juce::Slider::textBoxTextColourId, v ? vintageInk : UiColours::textBoxText);
+        slider.setColour (juce::Slider::textBoxTextColourId, v ? VintageArt::ink : UiColours::textBoxText);
         slider.setColour (juce::Slider::textBoxBackgroundColourId, juce::Colours::transparentBlack);
-        knob->label.setColour (juce::Label::textColourId, v ? vintageInk : UiColours::labelColour);
+        knob->label.setColour (juce::Label::textColourId, v ? VintageArt::ink : UiColours::labelColour);
         if (knob->label.getFont() != labelFont)
             knob->label.setFont (labelFont);
         knob->label.setText (slider.getName().toUpperCase(), juce::dontSendNotification);

@@ -1,6 +1,7 @@
 #include "lookandfeel/ModernLookAndFeel.h"
 
 #include "editor/UiColours.h"
+#include "lookandfeel/KnobSliderLayout.h"
 #include "lookandfeel/VintageFont.h"
 
 #include <cmath>
@@ -237,12 +238,7 @@ void ModernLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
 
 juce::Slider::SliderLayout ModernLookAndFeel::getSliderLayout (juce::Slider& slider)
 {
-    const int W = slider.getWidth();
-    const int H = slider.getHeight();
-    juce::Slider::SliderLayout layout;
-    layout.sliderBounds = { 0, 16, W, H - 40 };
-    layout.textBoxBounds = { (W - 88) / 2, H - 22, 88, 21 };
-    return layout;
+    return knobSliderLayout (slider);
 }
 
 void ModernLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
