@@ -4,6 +4,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "tests/tools/ToolTestFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -15,24 +17,17 @@
 
 namespace
 {
-struct RenderToolTest : testing::Test
+// The tool as its main runs it.
+struct RenderToolRunner
 {
-    juce::TemporaryFile folderName;
-    juce::File folder = folderName.getFile();
-    std::ostringstream out, err;
-
-    void SetUp() override { ASSERT_TRUE (folder.createDirectory()); }
-    void TearDown() override { folder.deleteRecursively(); }
-
-    int run (std::vector<juce::String> args)
+    static int run (const std::vector<juce::String>& args, std::ostream& out, std::ostream& err)
     {
-        for (auto& a : args)
-            a = a.replace ("{dir}", folder.getFullPathName());
-        out.str ({});
-        err.str ({});
         return runRenderTool (args, out, err, false);
     }
+};
 
+struct RenderToolTest : ToolTestFixture<RenderToolRunner>
+{
     juce::File writeInput (const juce::String& name, int channels, int length = 24000, double rate = 48000.0)
     {
         AudioClip clip;

@@ -4,6 +4,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "tests/tools/ToolTestFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,24 +17,17 @@ namespace
 // its axis letters.
 const juce::Rectangle<float> scopePlot { 6.0f + 36.0f, 244.0f + 34.0f, 588.0f - 72.0f, 350.0f - 68.0f };
 
-struct SnapshotToolTest : testing::Test
+// The tool as its main runs it.
+struct SnapshotToolRunner
 {
-    juce::TemporaryFile folderName;
-    juce::File folder = folderName.getFile();
-    std::ostringstream out, err;
-
-    void SetUp() override { ASSERT_TRUE (folder.createDirectory()); }
-    void TearDown() override { folder.deleteRecursively(); }
-
-    int run (std::vector<juce::String> args)
+    static int run (const std::vector<juce::String>& args, std::ostream& out, std::ostream& err)
     {
-        for (auto& a : args)
-            a = a.replace ("{dir}", folder.getFullPathName());
-        out.str ({});
-        err.str ({});
         return runSnapshotTool (args, out, err);
     }
+};
 
+struct SnapshotToolTest : ToolTestFixture<SnapshotToolRunner>
+{
     juce::Image picture (const juce::String& name) { return juce::ImageFileFormat::loadFrom (folder.getChildFile (name)); }
 };
 
