@@ -32,6 +32,7 @@ juce::Colour withAlphaByte (juce::uint32 rgb, float opacity)
 BHScopeComponent::BHScopeComponent (PluginProcessor& p, Clock c)
     : processor (p), clock (std::move (c))
 {
+    setOpaque (true);
     startTimer (tickMs);
 }
 
@@ -40,7 +41,13 @@ BHScopeComponent::~BHScopeComponent()
     stopTimer();
 }
 
-void BHScopeComponent::resized() {}
+// The backdrop shows the panel around the scope's bounds, so it is made
+// again after a move, a resize or a skin change (which shows or hides the
+// scope); a new display scale is caught in paint.
+void BHScopeComponent::resized() { backdrop = {}; }
+void BHScopeComponent::moved() { backdrop = {}; }
+void BHScopeComponent::visibilityChanged() { backdrop = {}; }
+void BHScopeComponent::parentHierarchyChanged() { backdrop = {}; }
 
 bool BHScopeComponent::inputIsLive() const
 {
@@ -100,8 +107,34 @@ void BHScopeComponent::updateScales() noexcept
     scaleB = 0.9f * scaleB + 0.1f * peakB;
 }
 
+void BHScopeComponent::renderBackdrop (float scale)
+{
+    backdropScale = scale;
+    backdrop = juce::Image (juce::Image::ARGB,
+                            juce::roundToInt (std::ceil (static_cast<float> (getWidth()) * scale)) + 2,
+                            juce::roundToInt (std::ceil (static_cast<float> (getHeight()) * scale)) + 2,
+                            true, juce::SoftwareImageType());
+    juce::Graphics g (backdrop);
+    g.addTransform (juce::AffineTransform::scale (scale).translated (1.0f, 1.0f));
+
+    // The panel's own drawing shows through where the scope draws nothing.
+    if (auto* panel = getParentComponent())
+    {
+        g.addTransform (juce::AffineTransform::translation (static_cast<float> (-getX()), static_cast<float> (-getY())));
+        panel->paint (g);
+    }
+}
+
 void BHScopeComponent::paint (juce::Graphics& g)
 {
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (! backdrop.isValid() || scale != backdropScale)
+        renderBackdrop (scale);
+
+    // Images drawn in physical pixels land on whole pixels: a plain blit.
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    g.drawImageTransformed (backdrop, juce::AffineTransform::translation (-1.0f, -1.0f).scaled (1.0f / scale));
+
     const int w = std::max (0, getWidth() - 2 * plotLeft);
     const int h = std::max (0, getHeight() - 2 * plotTop);
     const int cx = plotLeft + w / 2;
@@ -133,7 +166,13 @@ void BHScopeComponent::paint (juce::Graphics& g)
         return;
 
     updateScales();
+    paintTrace (g);
+}
 
+void BHScopeComponent::paintTrace (juce::Graphics& g)
+{
+    const int w = std::max (0, getWidth() - 2 * plotLeft);
+    const int h = std::max (0, getHeight() - 2 * plotTop);
     const float left = static_cast<float> (plotLeft), right = static_cast<float> (plotLeft + w);
     const float top = static_cast<float> (plotTop), bottom = static_cast<float> (plotTop + h);
     const auto map = [&] (const corvane::ScopePair& point)

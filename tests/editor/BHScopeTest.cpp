@@ -279,3 +279,43 @@ TEST_F (BHScopeTest, TakesAtMost128PairsATickAndKeepsTheLatest512)
     EXPECT_LT (bounds.getBottom(), centreY + 6);
 }
 } // namespace
+
+// The scope is opaque and keeps a picture of the panel beneath it: that
+// picture must follow the panel when the scope moves, is resized, or is shown
+// again after a skin change.
+TEST_F (BHScopeTest, ShowsThePanelBeneathItAfterMovesAndSkinChanges)
+{
+    struct Panel : juce::Component
+    {
+        juce::Colour left { 0xff203040 }, right { 0xff405020 };
+        void paint (juce::Graphics& g) override
+        {
+            g.fillAll (right);
+            g.setColour (left);
+            g.fillRect (0, 0, 16, getHeight());
+        }
+    } panel;
+    panel.setSize (700, 500);
+    panel.addAndMakeVisible (scope);
+    scope.setTopLeftPosition (10, 20);
+    EXPECT_TRUE (scope.isOpaque());
+
+    const auto corner = [this] { return paint().getPixelAt (2, 2); };
+    EXPECT_EQ (corner(), panel.left);
+
+    scope.setTopLeftPosition (20, 20);
+    EXPECT_EQ (corner(), panel.right);
+
+    panel.right = juce::Colour (0xff504030);
+    scope.setSize (scopeWidth - 10, scopeHeight);
+    scope.setSize (scopeWidth, scopeHeight);
+    EXPECT_EQ (corner(), panel.right);
+
+    // A skin change repaints the panel differently and shows the scope again.
+    panel.right = juce::Colour (0xff102030);
+    scope.setVisible (false);
+    scope.setVisible (true);
+    EXPECT_EQ (corner(), panel.right);
+
+    panel.removeChildComponent (&scope);
+}
