@@ -80,10 +80,17 @@ LoadedState readLoadedState (const juce::XmlElement& root, const juce::AudioProc
     for (int i = tree.getNumChildren(); --i >= 0;)
     {
         const auto child = tree.getChild (i);
-        if (child.hasType ("PARAM") && ! isKnownParameterId (child.getProperty ("id").toString()))
+        const bool known = isKnownParameterId (child.getProperty ("id").toString());
+        if (child.hasType ("PARAM") && ! known)
         {
             if (loaded.storedVersion > 1)
                 loaded.future.addChild (child.createCopy(), 0, nullptr);
+            tree.removeChild (i, nullptr);
+        }
+        else if (! child.hasType ("PARAM") && known)
+        {
+            // JUCE binds a parameter to the first child holding its id,
+            // whatever the element is called: only the settled PARAM may.
             tree.removeChild (i, nullptr);
         }
     }

@@ -220,6 +220,9 @@ TEST (StatePersistence, FirstValidTopLevelEntryWinsOverDuplicatesAndNestedEntrie
         { "nested in an invalid entry", "<PARAM id=\"inputGain\" value=\"nan\"><PARAM id=\"inputGain\" value=\"20\"/></PARAM>", "inputGain", -5.0f },
         { "nested in another element", "<Extra><PARAM id=\"inputGain\" value=\"20\"/></Extra>", "inputGain", -5.0f },
         { "nested character nan", "<PARAM id=\"preset\" value=\"1\"><PARAM id=\"preset\" value=\"nan\"/></PARAM>", "preset", 1.0f },
+        // JUCE binds a parameter to the first child holding its id, whatever the element's name.
+        { "other element after", "<PARAM id=\"outputGain\" value=\"3\"/><PA.RAM id=\"outputGain\" value=\"nan\"/>", "outputGain", 3.0f },
+        { "other element before", "<Extra id=\"outputGain\" value=\"nan\"/><PARAM id=\"outputGain\" value=\"3\"/>", "outputGain", 3.0f },
     };
     for (const auto& c : cases)
     {
