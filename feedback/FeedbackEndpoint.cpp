@@ -1,5 +1,7 @@
 #include "feedback/FeedbackEndpoint.h"
 
+#include <cstring>
+
 namespace beta
 {
 namespace
@@ -68,6 +70,12 @@ juce::String feedbackEndpoint()
 
 bool endpointAllowed (const juce::String& url)
 {
+    // JUCE's string operations assume valid UTF-8; a stray byte can make them
+    // copy a negative length, so such text is refused before any of them runs.
+    const auto bytes = url.toRawUTF8();
+    if (! juce::CharPointer_UTF8::isValidString (bytes, (int) std::strlen (bytes)))
+        return false;
+
     if (! hasOnlyVisibleAscii (url) || url.containsAnyOf ("?#\\"))
         return false;
 

@@ -66,3 +66,12 @@ TEST (FeedbackEndpoint, TheBuiltInEndpointIsUsable)
     EXPECT_TRUE (endpoint.endsWith ("/api/feedback")) << endpoint;
 }
 } // namespace
+
+// A stray byte reads as some other character (0xae as '.') and makes JUCE's
+// string operations misbehave; only valid UTF-8 is looked at at all.
+TEST (FeedbackEndpoint, TextThatIsNoValidUtf8IsRefused)
+{
+    const char raw[] = "https://example\xae"
+                       "com/api/feedback";
+    EXPECT_FALSE (beta::endpointAllowed (juce::String::fromUTF8 (raw, (int) sizeof (raw) - 1)));
+}
