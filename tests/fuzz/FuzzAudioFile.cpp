@@ -9,8 +9,10 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
-    static const juce::ScopedJuceInitialiser_GUI juce;
-    static const juce::TemporaryFile folder;
+    // Set up once and never torn down: libFuzzer ends the process with exit(),
+    // and JUCE must not shut down under objects that still use it.
+    [[maybe_unused]] static const auto* juce = new juce::ScopedJuceInitialiser_GUI();
+    static const auto& folder = *new juce::TemporaryFile();
     static const bool made = folder.getFile().createDirectory().wasOk();
     if (! made)
         __builtin_trap();

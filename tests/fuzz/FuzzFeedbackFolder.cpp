@@ -12,8 +12,10 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
-    static const juce::ScopedJuceInitialiser_GUI juce;
-    static const juce::TemporaryFile folderName;
+    // Set up once and never torn down: libFuzzer ends the process with exit(),
+    // and JUCE must not shut down under objects that still use it.
+    [[maybe_unused]] static const auto* juce = new juce::ScopedJuceInitialiser_GUI();
+    static const auto& folderName = *new juce::TemporaryFile();
     const auto folder = folderName.getFile();
     folder.deleteRecursively();
     if (! folder.getChildFile ("outbox").createDirectory().wasOk())
@@ -30,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (again.installId != state.installId || again.firstRunMs != state.firstRunMs || again.day7Done != state.day7Done)
         __builtin_trap();
 
-    static beta::FeedbackSender sender;
+    static auto& sender = *new beta::FeedbackSender();
     sender.postOutbox (folder, "http://127.0.0.1:9/api/feedback", [] { return false; });
     return 0;
 }

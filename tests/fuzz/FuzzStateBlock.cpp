@@ -23,8 +23,11 @@ juce::StringArray shownValues (PluginProcessor& processor)
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    static const juce::ScopedJuceInitialiser_GUI juce;
-    static PluginProcessor loaded, reloaded;
+    // Set up once and never torn down: libFuzzer ends the process with exit(),
+    // and JUCE must not shut down under objects that still use it.
+    [[maybe_unused]] static const auto* juce = new juce::ScopedJuceInitialiser_GUI();
+    static auto& loaded = *new PluginProcessor();
+    static auto& reloaded = *new PluginProcessor();
 
     loaded.setStateInformation (data, (int) std::min<size_t> (size, (size_t) std::numeric_limits<int>::max()));
     const auto values = shownValues (loaded);
