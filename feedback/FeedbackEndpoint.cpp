@@ -1,7 +1,5 @@
 #include "feedback/FeedbackEndpoint.h"
 
-#include <cstring>
-
 namespace beta
 {
 namespace
@@ -36,10 +34,13 @@ bool isValidPort (const juce::String& port)
     return isDecimal (port, 5) && port.getIntValue() >= 1 && port.getIntValue() <= 65535;
 }
 
+// Judged on the raw bytes: JUCE decodes malformed UTF-8 leniently (a stray
+// lead byte can read as a plain letter and swallow the bytes after it), and
+// its string operations then disagree about lengths. An endpoint is ASCII.
 bool hasOnlyVisibleAscii (const juce::String& text)
 {
-    for (auto c : text)
-        if (c <= ' ' || c >= 0x7f)
+    for (auto* byte = text.toRawUTF8(); *byte != 0; ++byte)
+        if ((unsigned char) *byte <= ' ' || (unsigned char) *byte >= 0x7f)
             return false;
 
     return true;
@@ -70,12 +71,6 @@ juce::String feedbackEndpoint()
 
 bool endpointAllowed (const juce::String& url)
 {
-    // JUCE's string operations assume valid UTF-8; a stray byte can make them
-    // copy a negative length, so such text is refused before any of them runs.
-    const auto bytes = url.toRawUTF8();
-    if (! juce::CharPointer_UTF8::isValidString (bytes, (int) std::strlen (bytes)))
-        return false;
-
     if (! hasOnlyVisibleAscii (url) || url.containsAnyOf ("?#\\"))
         return false;
 

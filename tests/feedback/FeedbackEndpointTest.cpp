@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace
 {
 struct EndpointCase
@@ -67,11 +69,14 @@ TEST (FeedbackEndpoint, TheBuiltInEndpointIsUsable)
 }
 } // namespace
 
-// A stray byte reads as some other character (0xae as '.') and makes JUCE's
-// string operations misbehave; only valid UTF-8 is looked at at all.
+// Malformed UTF-8 must be refused before any string operation runs on it:
+// JUCE reads a stray byte as some other character (0xae as '.'), and a lead
+// byte followed by one continuation as a plain letter that swallows the two
+// bytes after it, so its lengths disagree and a substring overruns.
 TEST (FeedbackEndpoint, TextThatIsNoValidUtf8IsRefused)
 {
-    const char raw[] = "https://example\xae"
-                       "com/api/feedback";
-    EXPECT_FALSE (beta::endpointAllowed (juce::String::fromUTF8 (raw, (int) sizeof (raw) - 1)));
+    for (const auto* raw : { "https://example\xae" "com/api/feedback",
+                             "https://example.com/\xf1\x85\xcd\xa2" "api/feedback",
+                             "https\xf1\x85\xcd\xa2://example.com/api/feedback" })
+        EXPECT_FALSE (beta::endpointAllowed (juce::String::fromUTF8 (raw, (int) std::strlen (raw)))) << raw;
 }

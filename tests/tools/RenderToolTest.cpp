@@ -266,6 +266,34 @@ TEST_F (RenderToolTest, DamagedAudioFilesAreRefusedWithAReason)
     sevenBit.copyFrom (&seven, offsetOf (wavFile, "fmt ") + 8 + 14, 2);
 
     const auto aiffFile = bytesOf (writeWith (aiff, folder.getChildFile ("good.aiff"), 2, 24, 4800));
+    // 2^31 frames and more: JUCE reads the count as negative.
+    auto hugeAiff = aiffFile;
+    const juce::uint32 hugeCount = juce::ByteOrder::swapIfLittleEndian (0x95000020u);
+    hugeAiff.copyFrom (&hugeCount, offsetOf (aiffFile, "COMM") + 8 + 2, 4);
+    // A speaker layout of 65,520 channels runs past JUCE's speaker types.
+    const auto manySpeakers = [] {
+        juce::MemoryOutputStream header;
+        const int channels = 0xfff0, dataBytes = 64;
+        header.write ("RIFF", 4);
+        header.writeInt (4 + 8 + 40 + 8 + dataBytes);
+        header.write ("WAVEfmt ", 8);
+        header.writeInt (40);
+        header.writeShort ((short) 0xfffe); // WAVE_FORMAT_EXTENSIBLE
+        header.writeShort ((short) channels);
+        header.writeInt (44100);
+        header.writeInt (0); // byte rate: no reader needs it
+        header.writeShort ((short) (channels * 2));
+        header.writeShort (16);
+        header.writeShort (22);   // extension size
+        header.writeShort (16);   // valid bits
+        header.writeInt (0x3);    // channel mask: front left and right only
+        const unsigned char pcm[16] { 1, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xaa, 0, 0x38, 0x9b, 0x71 };
+        header.write (pcm, sizeof (pcm));
+        header.write ("data", 4);
+        header.writeInt (dataBytes);
+        header.writeRepeatedByte (0, dataBytes);
+        return header.getMemoryBlock();
+    }();
     const auto flacFile = bytesOf (writeWith (flac, folder.getChildFile ("good.flac"), 2, 24, 48000));
 
     const struct
@@ -279,6 +307,8 @@ TEST_F (RenderToolTest, DamagedAudioFilesAreRefusedWithAReason)
         { "overlong.wav", overlong, "shorter than its header says" },
         { "seven.wav", sevenBit, "7-bit samples" },
         { "cut.aiff", cut (aiffFile, (int) aiffFile.getSize() - 600), "shorter than its header says: 4700 of 4800" },
+        { "huge.aiff", hugeAiff, "too long" },
+        { "speakers.wav", manySpeakers, "65520 channels" },
         { "cut.flac", cut (flacFile, (int) flacFile.getSize() * 6 / 10), "shorter than its header says" },
     };
     for (const auto& c : cases)

@@ -1,5 +1,6 @@
 #include "AudioFileChecks.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -9,25 +10,45 @@ juce::uint32 chunkId (const char* name)
     return juce::ByteOrder::littleEndianInt (name);
 }
 
-SampleDataStart findWavData (juce::InputStream& in, bool rf64)
+// Visits each chunk of a RIFF or RF64 WAVE file, as visit (id, length, body
+// position), with `in` just past the "RIFF"/"RF64" tag; false when it is no WAVE.
+template <typename Visit>
+bool forEachWavChunk (juce::InputStream& in, bool rf64, Visit&& visit)
 {
     const auto riffSize = static_cast<juce::uint32> (in.readInt());
     if (static_cast<juce::uint32> (in.readInt()) != chunkId ("WAVE"))
-        return {};
+        return false;
     // RF64 keeps its sizes in the ds64 chunk; its RIFF size says nothing.
     const juce::int64 end = rf64 ? in.getTotalLength() : 8 + (juce::int64) riffSize;
 
-    SampleDataStart found;
     while (in.getPosition() < end && ! in.isExhausted())
     {
         const auto id = static_cast<juce::uint32> (in.readInt());
         const auto length = static_cast<juce::uint32> (in.readInt());
         const auto body = in.getPosition();
-        if (id == chunkId ("data"))
-            found = { body, ! rf64 && length == 0xffffffffu };
+        visit (id, length, body);
         if (! in.setPosition (body + length + (length & 1)))
             break;
     }
+    return true;
+}
+
+bool startsAsWav (juce::InputStream& in, bool& rf64)
+{
+    if (! in.setPosition (0))
+        return false;
+    const auto id = static_cast<juce::uint32> (in.readInt());
+    rf64 = id == chunkId ("RF64");
+    return rf64 || id == chunkId ("RIFF");
+}
+
+SampleDataStart findWavData (juce::InputStream& in, bool rf64)
+{
+    SampleDataStart found;
+    forEachWavChunk (in, rf64, [&] (juce::uint32 id, juce::uint32 length, juce::int64 body) {
+        if (id == chunkId ("data"))
+            found = { body, ! rf64 && length == 0xffffffffu };
+    });
     return found;
 }
 
@@ -117,14 +138,24 @@ bool countPcmFrames (const juce::File& file, const juce::AudioFormatReader& read
 
 SampleDataStart findSampleDataStart (juce::InputStream& in)
 {
-    if (! in.setPosition (0))
+    if (bool rf64 = false; startsAsWav (in, rf64))
+        return findWavData (in, rf64);
+    if (! in.setPosition (0) || static_cast<juce::uint32> (in.readInt()) != chunkId ("FORM"))
         return {};
-    const auto id = static_cast<juce::uint32> (in.readInt());
-    if (id == chunkId ("RIFF") || id == chunkId ("RF64"))
-        return findWavData (in, id == chunkId ("RF64"));
-    if (id == chunkId ("FORM"))
-        return findAiffData (in);
-    return {};
+    return findAiffData (in);
+}
+
+int declaredWavChannels (juce::InputStream& in)
+{
+    int channels = 0;
+    if (bool rf64 = false; startsAsWav (in, rf64))
+        forEachWavChunk (in, rf64, [&] (juce::uint32 id, juce::uint32 length, juce::int64 body) {
+            // The count follows the 16-bit format tag. JUCE reads every format
+            // chunk it meets, so the largest count is the one that matters.
+            if (id == chunkId ("fmt ") && length >= 4 && in.setPosition (body + 2))
+                channels = std::max<int> (channels, static_cast<juce::uint16> (in.readShort()));
+        });
+    return channels;
 }
 
 std::optional<FlacLength> measureFlacLength (juce::MemoryBlock file)

@@ -18,6 +18,12 @@ struct SampleDataStart
 };
 SampleDataStart findSampleDataStart (juce::InputStream& in);
 
+// The channel count a WAV file's format chunk declares (0 when it is no WAV
+// file or has none). Looked at before JUCE opens a file: its reader builds a
+// speaker layout of that many channels, and a damaged count runs past the
+// speaker types it knows.
+int declaredWavChannels (juce::InputStream& in);
+
 // A FLAC file's length (the whole file in memory) as its header gives it (0
 // when not recorded) and as many frames as can really be decoded from it.
 struct FlacLength

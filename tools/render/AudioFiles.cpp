@@ -19,12 +19,25 @@ public:
 private:
     juce::OutputStream& target;
 };
+
+juce::String tooManyChannels (const juce::File& file, int channels)
+{
+    return file.getFileName() + " has " + juce::String (channels)
+         + " channels; only mono and stereo files can be rendered (split or downmix it first)";
+}
 } // namespace
 
 bool readAudioFile (const juce::File& file, AudioClip& clip, juce::String& error)
 {
     if (error = checkRegularFile (file, "input file"); error.isNotEmpty())
         return false;
+
+    if (juce::FileInputStream in (file); in.openedOk())
+        if (const auto channels = declaredWavChannels (in); channels > 2)
+        {
+            error = tooManyChannels (file, channels);
+            return false;
+        }
 
     juce::AudioFormatManager formats;
     formats.registerFormat (new juce::WavAudioFormat(), true);
@@ -39,14 +52,14 @@ bool readAudioFile (const juce::File& file, AudioClip& clip, juce::String& error
     }
     if (reader->numChannels < 1 || reader->numChannels > 2)
     {
-        error = file.getFileName() + " has " + juce::String (reader->numChannels)
-              + " channels; only mono and stereo files can be rendered (split or downmix it first)";
+        error = tooManyChannels (file, (int) reader->numChannels);
         return false;
     }
     juce::int64 frames = 0;
     if (! countFramesToRender (file, *reader, frames, error))
         return false;
-    if (frames > std::numeric_limits<int>::max() / 2 || ! (reader->sampleRate > 0.0))
+    // JUCE reads an AIFF frame count of 2^31 or more as a negative length.
+    if (frames < 0 || frames > std::numeric_limits<int>::max() / 2 || ! (reader->sampleRate > 0.0))
     {
         error = file.getFileName() + " is too long or has no usable sample rate";
         return false;
