@@ -28,6 +28,9 @@ case "$SANITIZE" in
   address|undefined|address,undefined|undefined,address|thread)
     BUILD="${EMBERLINE_BUILD_DIR:-$ROOT/build-sanitize-${SANITIZE//,/-}}"
     FLAGS="-fsanitize=$SANITIZE -fno-omit-frame-pointer -fno-sanitize-recover=undefined -g"
+    # JUCE's leak detector counts live objects of its classes and complains at
+    # exit; Release builds compile it out and would not print the complaint.
+    [[ "$SANITIZE" == *address* ]] && FLAGS+=" -DJUCE_CHECK_MEMORY_LEAKS=1 -DJUCE_LOG_ASSERTIONS=1"
     CMAKE_EXTRA=(-DCMAKE_CXX_FLAGS="$FLAGS" -DCMAKE_C_FLAGS="$FLAGS"
                  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=$SANITIZE" -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=$SANITIZE"
                  -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=$SANITIZE")
