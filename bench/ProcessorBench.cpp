@@ -20,7 +20,6 @@ enum Path
 
 void processorRealTimeFactor (benchmark::State& state)
 {
-    static const juce::ScopedJuceInitialiser_GUI juce;
     const double rate = static_cast<double> (state.range (0));
     const int oversampling = static_cast<int> (state.range (1));
     const int block = static_cast<int> (state.range (2));

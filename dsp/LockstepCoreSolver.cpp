@@ -4,10 +4,10 @@
 // sets through target attributes and picked when the kernel is prepared.
 //
 // Lanes alternate between the two cores (core 0 in even lanes, core 1 in odd
-// ones). A Newton iteration needs six evaluations, the point and its two
-// neighbours for each core, laid out as [centres | upper | lower]: three
-// 2-lane vectors on the baseline, a 4-lane and a 2-lane one with AVX2, one
-// 8-lane vector with AVX-512 (the last two lanes repeat the centres).
+// ones). A Newton iteration evaluates eight points, the point and its two
+// neighbours for each core and each core's committed point, laid out as
+// [centres | upper | lower | committed]: four 2-lane vectors on the baseline,
+// a 4-lane and two 2-lane ones with AVX2, one 8-lane vector with AVX-512.
 #include "dsp/LockstepCoreSolver.h"
 
 #include <algorithm>
@@ -223,8 +223,11 @@ EMBERLINE_LANES V susceptibility (const MaterialLanes<V>& p, V H, V M) noexcept
     return n / den;
 }
 
-// The six points of a Newton iteration (layout above) in vectors of Width
-// lanes: centres, upper and lower neighbours of both cores.
+// The eight points of a Newton iteration (layout above) in vectors of Width
+// lanes: centres, upper and lower neighbours of both cores at the new field,
+// and both cores' committed points, whose susceptibility in the step's
+// direction is the step's start slope. The start slope costs no time of its
+// own this way: it rides along with the first iteration.
 template <int Width>
 struct NewtonLanes
 {
@@ -233,42 +236,60 @@ struct NewtonLanes
 
     MaterialLanes<V> material;
     MaterialLanes<Pair> pairMaterial;
-    V field;        // H
-    Pair pairField; // the same in two lanes
+    V fields;        // H in the first six lanes, the committed h in the last two
+    Pair pairField;  // H
+    Pair startField; // the committed h
+    Pair startM;     // the committed m
 
     EMBERLINE_LANES NewtonLanes (const LangevinCore& first, const LangevinCore& second, const int32_t* dir, const double* H) noexcept
-        : material (first, second, dir), pairMaterial (first, second, dir), field (perCore<V> (H[0], H[1])),
-          pairField (Pair { H[0], H[1] })
+        : material (first, second, dir), pairMaterial (first, second, dir), pairField (Pair { H[0], H[1] }),
+          startField (Pair { first.h, second.h }), startM (Pair { first.m, second.m })
     {
+        if constexpr (Width == 8)
+            fields = V { H[0], H[1], H[0], H[1], H[0], H[1], first.h, second.h };
+        else if constexpr (Width == 4)
+            fields = V { H[0], H[1], H[0], H[1] };
     }
 
-    // Fills f, fPlus and fMinus, each for both cores.
-    EMBERLINE_LANES void evaluate (const double* M, const double* eps, double* f, double* fPlus, double* fMinus) const noexcept
+    // Fills f, fPlus, fMinus and start, each for both cores.
+    EMBERLINE_LANES void evaluate (const double* M, const double* eps, double* f, double* fPlus, double* fMinus, double* start) const noexcept
     {
         const Pair centre { M[0], M[1] }, upper { M[0] + eps[0], M[1] + eps[1] }, lower { M[0] - eps[0], M[1] - eps[1] };
         if constexpr (Width == 8)
         {
-            const V chi = susceptibility (material, field, V { centre[0], centre[1], upper[0], upper[1], lower[0], lower[1], centre[0], centre[1] });
-            f[0] = chi[0], f[1] = chi[1], fPlus[0] = chi[2], fPlus[1] = chi[3], fMinus[0] = chi[4], fMinus[1] = chi[5];
+            const V chi = susceptibility (material, fields, V { centre[0], centre[1], upper[0], upper[1], lower[0], lower[1], startM[0], startM[1] });
+            f[0] = chi[0], f[1] = chi[1], fPlus[0] = chi[2], fPlus[1] = chi[3], fMinus[0] = chi[4], fMinus[1] = chi[5], start[0] = chi[6], start[1] = chi[7];
         }
         else if constexpr (Width == 4)
         {
-            const V chi = susceptibility (material, field, V { centre[0], centre[1], upper[0], upper[1] });
+            const V chi = susceptibility (material, fields, V { centre[0], centre[1], upper[0], upper[1] });
             const Pair below = susceptibility (pairMaterial, pairField, lower);
+            const Pair atStart = susceptibility (pairMaterial, startField, startM);
             f[0] = chi[0], f[1] = chi[1], fPlus[0] = chi[2], fPlus[1] = chi[3], fMinus[0] = below[0], fMinus[1] = below[1];
+            start[0] = atStart[0], start[1] = atStart[1];
         }
         else
         {
             const Pair atCentre = susceptibility (pairMaterial, pairField, centre);
             const Pair above = susceptibility (pairMaterial, pairField, upper);
             const Pair below = susceptibility (pairMaterial, pairField, lower);
+            const Pair atStart = susceptibility (pairMaterial, startField, startM);
             f[0] = atCentre[0], f[1] = atCentre[1], fPlus[0] = above[0], fPlus[1] = above[1], fMinus[0] = below[0], fMinus[1] = below[1];
+            start[0] = atStart[0], start[1] = atStart[1];
         }
     }
 };
 
 // The step of up to two cores. A single core fills both slots, so every lane
 // holds real numbers; only the first slot is written back then.
+//
+// Two evaluations of the reference are folded into the iterations. The start
+// slope after a turn, susceptibility (h, m, dir), rides along with the first
+// iteration (above). The committed slope, susceptibility (H, M, dir) at the
+// result, is taken from the last iteration's centre: that point differs from
+// the result by the last Newton update, which convergence bounds by the
+// tolerance (1e-12 of M), so the slope agrees to about that. A step that did
+// not converge, or whose result was clamped, evaluates it at the result.
 template <int Width>
 EMBERLINE_LANES void solveLockstep (LangevinCore* const* cores, const double* fields, int count) noexcept
 {
@@ -277,15 +298,14 @@ EMBERLINE_LANES void solveLockstep (LangevinCore* const* cores, const double* fi
     LangevinCore* core[2] = { cores[0], cores[slots - 1] };
     const double H[2] = { fields[0], fields[slots - 1] };
 
-    double deltaH[2], startSlope[2], M[2];
+    double deltaH[2], startSlope[2], M[2], lastCentre[2] = { 0.0, 0.0 };
     int32_t direction[2], limit[2], iterations[2] = { 0, 0 };
     bool converged[2] = { false, false };
-    bool turned = false;
     for (int c = 0; c < 2; ++c)
     {
         deltaH[c] = H[c] - core[c]->h;
         direction[c] = deltaH[c] >= 0.0 ? 1 : -1;
-        turned |= direction[c] != core[c]->slopeDirection;
+        startSlope[c] = core[c]->slope;
         M[c] = 2.0 * core[c]->m - core[c]->mPrev;
         limit[c] = std::max (0, core[c]->maxIterations);
     }
@@ -293,30 +313,26 @@ EMBERLINE_LANES void solveLockstep (LangevinCore* const* cores, const double* fi
     const NewtonLanes<Width> lanes (*core[0], *core[1], direction, H);
     const auto& pairMaterial = lanes.pairMaterial;
 
-    // Both start slopes in one evaluation when either core turned round.
-    Pair turnedSlope {};
-    if (turned)
-        turnedSlope = susceptibility (pairMaterial, Pair { core[0]->h, core[1]->h }, Pair { core[0]->m, core[1]->m });
-    for (int c = 0; c < 2; ++c)
-        startSlope[c] = direction[c] == core[c]->slopeDirection ? core[c]->slope : turnedSlope[c];
-
     bool active[2] = { limit[0] > 0, limit[1] > 0 };
     for (int32_t i = 1; active[0] || active[1]; ++i)
     {
         double eps[2];
         for (int c = 0; c < 2; ++c)
             eps[c] = std::max (1.0, 1e-8 * std::abs (M[c]));
-        double fAt[2], fAbove[2], fBelow[2];
-        lanes.evaluate (M, eps, fAt, fAbove, fBelow);
+        double fAt[2], fAbove[2], fBelow[2], fStart[2];
+        lanes.evaluate (M, eps, fAt, fAbove, fBelow, fStart);
 
         for (int c = 0; c < 2; ++c)
         {
             if (! active[c])
                 continue;
+            if (i == 1 && direction[c] != core[c]->slopeDirection)
+                startSlope[c] = fStart[c];
             iterations[c] = i;
             const double f = fAt[c];
             const double fPlus = fAbove[c];
             const double fMinus = fBelow[c];
+            lastCentre[c] = f;
 
             double J = 1.0 - 0.5 * deltaH[c] * (fPlus - fMinus) / (2.0 * eps[c]);
             if (std::abs (J) < 1e-15)
@@ -338,16 +354,25 @@ EMBERLINE_LANES void solveLockstep (LangevinCore* const* cores, const double* fi
         }
     }
 
+    bool slopeFromCentre[2];
     for (int c = 0; c < 2; ++c)
     {
         const double limitM = 1.1 * static_cast<double> (core[c]->Ms);
+        const double unclamped = M[c];
         M[c] = std::min (M[c], limitM);
         if (M[c] < -limitM)
             M[c] = -limitM;
+        slopeFromCentre[c] = converged[c] && M[c] == unclamped;
     }
 
-    // The commit's slopes at the new committed points, in one evaluation.
-    const Pair slope = susceptibility (pairMaterial, lanes.pairField, Pair { M[0], M[1] });
+    double slope[2] = { lastCentre[0], lastCentre[1] };
+    if (! slopeFromCentre[0] || ! slopeFromCentre[1])
+    {
+        const Pair atResult = susceptibility (pairMaterial, lanes.pairField, Pair { M[0], M[1] });
+        for (int c = 0; c < 2; ++c)
+            if (! slopeFromCentre[c])
+                slope[c] = atResult[c];
+    }
 
     for (int c = 0; c < slots; ++c)
     {

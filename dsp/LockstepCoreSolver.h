@@ -28,7 +28,8 @@ using LangevinCore = HysteresisModel<LangevinPade>;
 // followed by commitStep does: the same Newton iteration, guards, clamp and
 // committed state, with every Langevin evaluation of both cores' iterations
 // done together in vector lanes and the hyperbolic functions taken from one
-// exponential. The results agree with the reference to its own rounding
+// exponential. The start slope after a turn rides along with the first
+// iteration, and a converged step commits the slope of its last iterate. The results agree with the reference to its own rounding
 // sensitivity, and are the same bits on every instruction set (no fused
 // multiply-adds, lane-wise IEEE arithmetic only).
 using LockstepSolve = void (*) (LangevinCore* const* cores, const double* fields, int count) noexcept;
