@@ -188,13 +188,13 @@ EMBERLINE_LANES AnhystereticLanes<V> anhysteretic (V x, V Ms, V M) noexcept
 template <typename V>
 struct MaterialLanes
 {
-    V alpha, a, Ms, msOverA, directedK, c, oneMinusC, direction;
+    V alpha, inverseA, Ms, msOverA, directedK, c, oneMinusC, direction;
 
     EMBERLINE_LANES MaterialLanes (const LangevinCore& first, const LangevinCore& second, const int32_t* dir) noexcept
     {
         auto both = [] (float u, float v) { return perCore<V> (static_cast<double> (u), static_cast<double> (v)); };
         alpha = both (first.alpha, second.alpha);
-        a = both (first.a, second.a);
+        inverseA = perCore<V> (1.0 / static_cast<double> (first.a), 1.0 / static_cast<double> (second.a));
         Ms = both (first.Ms, second.Ms);
         msOverA = both (first.Ms / first.a, second.Ms / second.a);
         directedK = both (static_cast<float> (dir[0]) * first.k, static_cast<float> (dir[1]) * second.k);
@@ -204,23 +204,27 @@ struct MaterialLanes
     }
 };
 
-// HysteresisModel::susceptibility, lane by lane, in its own operations and
-// order.
+// HysteresisModel::susceptibility, lane by lane, with its guards. The time of
+// a step is the latency of its chain of evaluations, so the chain holds one
+// division where the reference has three: the field is scaled by 1/a, and
+// n / (1 - alpha n) with n = (1 - c) d / D + reversible is formed as
+// N / (D - alpha N) with N = (1 - c) d + reversible D. That moves a result by
+// a few units in the last place.
 template <typename V>
 EMBERLINE_LANES V susceptibility (const MaterialLanes<V>& p, V H, V M) noexcept
 {
-    const auto L = anhysteretic ((H + p.alpha * M) / p.a, p.Ms, M);
+    const auto L = anhysteretic ((H + p.alpha * M) * p.inverseA, p.Ms, M);
     const V d = L.distance;
 
     V D = p.directedK - p.alpha * d;
     D = absolute (D) < 1e-8 ? (D >= 0.0 ? splat<V> (1e-8) : splat<V> (-1e-8)) : D;
-    const V irreversible = p.direction * d > 0.0 ? p.oneMinusC * d / D : splat<V> (0.0);
+    const V irreversible = p.direction * d > 0.0 ? p.oneMinusC * d : splat<V> (0.0);
 
     const V reversible = p.c * p.msOverA * L.slope;
-    const V n = irreversible + reversible;
-    V den = 1.0 - p.alpha * n;
-    den = absolute (den) < 1e-12 ? splat<V> (1e-12) : den;
-    return n / den;
+    const V N = irreversible + reversible * D; // n D
+    V E = D - p.alpha * N;                     // (1 - alpha n) D
+    E = absolute (E) < 1e-12 * absolute (D) ? 1e-12 * D : E;
+    return N / E;
 }
 
 // The eight points of a Newton iteration (layout above) in vectors of Width
@@ -334,11 +338,14 @@ EMBERLINE_LANES void solveLockstep (LangevinCore* const* cores, const double* fi
             const double fMinus = fBelow[c];
             lastCentre[c] = f;
 
-            double J = 1.0 - 0.5 * deltaH[c] * (fPlus - fMinus) / (2.0 * eps[c]);
-            if (std::abs (J) < 1e-15)
-                J = 1e-15;
+            // -R / J with J = 1 - deltaH (fPlus - fMinus) / (4 eps), in one
+            // division: -R 2 eps / (J 2 eps).
+            const double twoEps = 2.0 * eps[c];
+            double scaledJ = twoEps - 0.5 * deltaH[c] * (fPlus - fMinus);
+            if (std::abs (scaledJ) < 1e-15 * twoEps)
+                scaledJ = 1e-15 * twoEps;
             const double R = (M[c] - core[c]->m) - 0.5 * deltaH[c] * (f + startSlope[c]);
-            const double deltaM = -R / J;
+            const double deltaM = -R * twoEps / scaledJ;
             M[c] = M[c] + deltaM;
 
             const double tolerance = core[c]->tolerance;
