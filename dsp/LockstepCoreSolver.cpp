@@ -290,10 +290,11 @@ struct NewtonLanes
 // Two evaluations of the reference are folded into the iterations. The start
 // slope after a turn, susceptibility (h, m, dir), rides along with the first
 // iteration (above). The committed slope, susceptibility (H, M, dir) at the
-// result, is taken from the last iteration's centre: that point differs from
-// the result by the last Newton update, which convergence bounds by the
-// tolerance (1e-12 of M), so the slope agrees to about that. A step that did
-// not converge, or whose result was clamped, evaluates it at the result.
+// result, is carried from the last iteration's centre to the result along the
+// neighbours' difference quotient: the two points differ by the last Newton
+// update, which convergence bounds by the tolerance (1e-12 of M), so the
+// slope agrees to far below that. A step that did not converge, or whose
+// result was clamped, evaluates it at the result.
 template <int Width>
 EMBERLINE_LANES void solveLockstep (LangevinCore* const* cores, const double* fields, int count) noexcept
 {
@@ -336,7 +337,6 @@ EMBERLINE_LANES void solveLockstep (LangevinCore* const* cores, const double* fi
             const double f = fAt[c];
             const double fPlus = fAbove[c];
             const double fMinus = fBelow[c];
-            lastCentre[c] = f;
 
             // -R / J with J = 1 - deltaH (fPlus - fMinus) / (4 eps), in one
             // division: -R 2 eps / (J 2 eps).
@@ -347,6 +347,9 @@ EMBERLINE_LANES void solveLockstep (LangevinCore* const* cores, const double* fi
             const double R = (M[c] - core[c]->m) - 0.5 * deltaH[c] * (f + startSlope[c]);
             const double deltaM = -R * twoEps / scaledJ;
             M[c] = M[c] + deltaM;
+            // The susceptibility at the new iterate, to first order from the
+            // centre and its neighbours: off by about f'' deltaM^2.
+            lastCentre[c] = f + (fPlus - fMinus) / twoEps * deltaM;
 
             const double tolerance = core[c]->tolerance;
             if (std::abs (deltaM) < std::max (tolerance, tolerance * std::abs (M[c])))
