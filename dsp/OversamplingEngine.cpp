@@ -106,20 +106,12 @@ void OversamplingEngine::clear() noexcept
 
 void OversamplingEngine::interpolate2x (HalfbandFilter& filter, const float* in, float* out, int n) noexcept
 {
-    for (int i = 0; i < n; ++i)
-    {
-        out[2 * i] = 2.0f * filter.process (in[i]);
-        out[2 * i + 1] = 2.0f * filter.process (0.0f);
-    }
+    filter.interpolate (in, out, n);
 }
 
 void OversamplingEngine::decimate2x (HalfbandFilter& filter, const float* in, float* out, int n) noexcept
 {
-    for (int i = 0; i < n; ++i)
-    {
-        out[i] = filter.process (in[2 * i]);
-        filter.process (in[2 * i + 1]);
-    }
+    filter.decimate (in, out, n);
 }
 
 void OversamplingEngine::upsample4x (const float* in, int n) noexcept

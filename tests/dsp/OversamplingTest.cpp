@@ -144,6 +144,42 @@ TEST (OversamplingEngine, InterpolatorZeroStuffsAndRestoresTheLevel)
     EXPECT_NEAR (up[199], 1.0f, 2e-5f);
 }
 
+// The block filters skip only what cannot change a sum (stuffed zeros,
+// discarded outputs): their outputs and the state they leave are those of
+// process() sample by sample, in blocks that cross the internal chunk of 256
+// and after a history that does not hold stuffed zeros.
+TEST (HalfbandFilter, BlockFiltersGiveTheBitsAndStateOfPerSampleProcessing)
+{
+    const auto signal = uniformNoise (2000, 7);
+    for (const bool primedByProcess : { false, true })
+        for (const int block : { 1, 3, 255, 256, 257, 700 })
+        {
+            SCOPED_TRACE (testing::Message() << "blocks of " << block << (primedByProcess ? ", history not stuffed" : ""));
+            HalfbandFilter up, upReference, down, downReference;
+            for (auto* f : { &up, &upReference, &down, &downReference })
+                for (int i = 0; primedByProcess && i < 40; ++i)
+                    f->process (signal[(size_t) i]);
+
+            for (int pos = 0; pos + 2 * block <= 2000; pos += 2 * block)
+            {
+                std::vector<float> interpolated ((size_t) (2 * block)), decimated ((size_t) block);
+                up.interpolate (signal.data() + pos, interpolated.data(), block);
+                down.decimate (signal.data() + pos, decimated.data(), block);
+                for (int k = 0; k < block; ++k)
+                {
+                    ASSERT_EQ (interpolated[(size_t) (2 * k)], 2.0f * upReference.process (signal[(size_t) (pos + k)]));
+                    ASSERT_EQ (interpolated[(size_t) (2 * k + 1)], 2.0f * upReference.process (0.0f));
+                    ASSERT_EQ (decimated[(size_t) k], downReference.process (signal[(size_t) (pos + 2 * k)]));
+                    downReference.process (signal[(size_t) (pos + 2 * k + 1)]);
+                }
+                ASSERT_EQ (up.position, upReference.position);
+                ASSERT_EQ (down.position, downReference.position);
+                ASSERT_TRUE (std::equal (up.delayLine, up.delayLine + HalfbandFilter::length, upReference.delayLine));
+                ASSERT_TRUE (std::equal (down.delayLine, down.delayLine + HalfbandFilter::length, downReference.delayLine));
+            }
+        }
+}
+
 TEST (OversamplingEngine, DecimatorFiltersEveryInputAndKeepsEvenOutputs)
 {
     struct Case
