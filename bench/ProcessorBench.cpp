@@ -8,6 +8,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <malloc.h>
+#include <memory>
 
 namespace
 {
@@ -85,6 +87,26 @@ void cases (benchmark::internal::Benchmark* b)
         b->Args ({ 48000, 0, 64, 0, path });
     }
 }
+// Heap held by one instance prepared for 4x at the given rate and block,
+// measured from the allocator's own account (malloc's in-use bytes).
+void processorMemory (benchmark::State& state)
+{
+    const double rate = static_cast<double> (state.range (0));
+    const int block = static_cast<int> (state.range (1));
+    double bytes = 0.0;
+    for (auto _ : state)
+    {
+        const auto before = mallinfo2().uordblks;
+        {
+            auto processor = std::make_unique<PluginProcessor>();
+            processor->prepareToPlay (rate, block);
+            bytes = static_cast<double> (mallinfo2().uordblks - before);
+            benchmark::DoNotOptimize (processor.get());
+        }
+    }
+    state.counters["heap_bytes"] = bytes;
+}
 } // namespace
 
 BENCHMARK (processorRealTimeFactor)->Apply (cases)->Unit (benchmark::kMicrosecond);
+BENCHMARK (processorMemory)->ArgNames ({ "rate", "block" })->Args ({ 48000, 512 })->Args ({ 96000, 4096 })->Iterations (3);
