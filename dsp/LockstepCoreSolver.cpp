@@ -255,31 +255,31 @@ struct NewtonLanes
             fields = V { H[0], H[1], H[0], H[1] };
     }
 
-    // Fills f, fPlus, fMinus and start, each for both cores.
-    EMBERLINE_LANES void evaluate (const double* M, const double* eps, double* f, double* fPlus, double* fMinus, double* start) const noexcept
+    // The susceptibility at the centres, their upper and lower neighbours and
+    // the committed points, each for both cores.
+    struct Results
     {
-        const Pair centre { M[0], M[1] }, upper { M[0] + eps[0], M[1] + eps[1] }, lower { M[0] - eps[0], M[1] - eps[1] };
+        Pair f, fPlus, fMinus, start;
+    };
+
+    EMBERLINE_LANES Results evaluate (Pair centre, Pair eps) const noexcept
+    {
+        const Pair upper = centre + eps, lower = centre - eps;
         if constexpr (Width == 8)
         {
             const V chi = susceptibility (material, fields, V { centre[0], centre[1], upper[0], upper[1], lower[0], lower[1], startM[0], startM[1] });
-            f[0] = chi[0], f[1] = chi[1], fPlus[0] = chi[2], fPlus[1] = chi[3], fMinus[0] = chi[4], fMinus[1] = chi[5], start[0] = chi[6], start[1] = chi[7];
+            return { Pair { chi[0], chi[1] }, Pair { chi[2], chi[3] }, Pair { chi[4], chi[5] }, Pair { chi[6], chi[7] } };
         }
         else if constexpr (Width == 4)
         {
             const V chi = susceptibility (material, fields, V { centre[0], centre[1], upper[0], upper[1] });
-            const Pair below = susceptibility (pairMaterial, pairField, lower);
-            const Pair atStart = susceptibility (pairMaterial, startField, startM);
-            f[0] = chi[0], f[1] = chi[1], fPlus[0] = chi[2], fPlus[1] = chi[3], fMinus[0] = below[0], fMinus[1] = below[1];
-            start[0] = atStart[0], start[1] = atStart[1];
+            return { Pair { chi[0], chi[1] }, Pair { chi[2], chi[3] }, susceptibility (pairMaterial, pairField, lower),
+                     susceptibility (pairMaterial, startField, startM) };
         }
         else
         {
-            const Pair atCentre = susceptibility (pairMaterial, pairField, centre);
-            const Pair above = susceptibility (pairMaterial, pairField, upper);
-            const Pair below = susceptibility (pairMaterial, pairField, lower);
-            const Pair atStart = susceptibility (pairMaterial, startField, startM);
-            f[0] = atCentre[0], f[1] = atCentre[1], fPlus[0] = above[0], fPlus[1] = above[1], fMinus[0] = below[0], fMinus[1] = below[1];
-            start[0] = atStart[0], start[1] = atStart[1];
+            return { susceptibility (pairMaterial, pairField, centre), susceptibility (pairMaterial, pairField, upper),
+                     susceptibility (pairMaterial, pairField, lower), susceptibility (pairMaterial, startField, startM) };
         }
     }
 };
@@ -303,82 +303,81 @@ EMBERLINE_LANES void solveLockstep (LangevinCore* const* cores, const double* fi
     LangevinCore* core[2] = { cores[0], cores[slots - 1] };
     const double H[2] = { fields[0], fields[slots - 1] };
 
-    double deltaH[2], startSlope[2], M[2], lastCentre[2] = { 0.0, 0.0 };
     int32_t direction[2], limit[2], iterations[2] = { 0, 0 };
-    bool converged[2] = { false, false };
     for (int c = 0; c < 2; ++c)
     {
-        deltaH[c] = H[c] - core[c]->h;
-        direction[c] = deltaH[c] >= 0.0 ? 1 : -1;
-        startSlope[c] = core[c]->slope;
-        M[c] = 2.0 * core[c]->m - core[c]->mPrev;
+        direction[c] = H[c] - core[c]->h >= 0.0 ? 1 : -1;
         limit[c] = std::max (0, core[c]->maxIterations);
     }
 
     const NewtonLanes<Width> lanes (*core[0], *core[1], direction, H);
     const auto& pairMaterial = lanes.pairMaterial;
 
+    // The Newton update runs in the two lanes of a pair too, lane-wise in the
+    // reference's operations and order; a lane that has stopped keeps its
+    // values.
+    const Pair deltaH = lanes.pairField - lanes.startField;
+    const Pair m = lanes.startM;
+    const Pair tolerance { core[0]->tolerance, core[1]->tolerance };
+    const auto turned = Pair { static_cast<double> (direction[0] != core[0]->slopeDirection),
+                               static_cast<double> (direction[1] != core[1]->slopeDirection) } != 0.0;
+    Pair startSlope { core[0]->slope, core[1]->slope };
+    Pair M = 2.0 * m - Pair { core[0]->mPrev, core[1]->mPrev };
+    Pair lastCentre {};
+    bool converged[2] = { false, false };
     bool active[2] = { limit[0] > 0, limit[1] > 0 };
+
     for (int32_t i = 1; active[0] || active[1]; ++i)
     {
-        double eps[2];
-        for (int c = 0; c < 2; ++c)
-            eps[c] = std::max (1.0, 1e-8 * std::abs (M[c]));
-        double fAt[2], fAbove[2], fBelow[2], fStart[2];
-        lanes.evaluate (M, eps, fAt, fAbove, fBelow, fStart);
+        const Pair scaledM = 1e-8 * absolute (M);
+        const Pair eps = 1.0 < scaledM ? scaledM : splat<Pair> (1.0); // std::max (1.0, 1e-8 |M|)
+        const auto chi = lanes.evaluate (M, eps);
+        if (i == 1)
+            startSlope = turned ? chi.start : startSlope;
 
+        // -R / J with J = 1 - deltaH (fPlus - fMinus) / (4 eps), in one
+        // division: -R 2 eps / (J 2 eps).
+        const Pair twoEps = 2.0 * eps;
+        const Pair difference = chi.fPlus - chi.fMinus;
+        Pair scaledJ = twoEps - 0.5 * deltaH * difference;
+        scaledJ = absolute (scaledJ) < 1e-15 * twoEps ? 1e-15 * twoEps : scaledJ;
+        const Pair R = (M - m) - 0.5 * deltaH * (chi.f + startSlope);
+        const Pair deltaM = -R * twoEps / scaledJ;
+        const Pair next = M + deltaM;
+        // The susceptibility at the new iterate, to first order from the
+        // centre and its neighbours: off by about f'' deltaM^2.
+        const Pair centreAtNext = chi.f + difference / twoEps * deltaM;
+        const Pair scaledTolerance = tolerance * absolute (next);
+        const auto small = absolute (deltaM) < (tolerance < scaledTolerance ? scaledTolerance : tolerance);
+
+        const auto moving = Pair { static_cast<double> (active[0]), static_cast<double> (active[1]) } != 0.0;
+        M = moving ? next : M;
+        lastCentre = moving ? centreAtNext : lastCentre;
         for (int c = 0; c < 2; ++c)
         {
             if (! active[c])
                 continue;
-            if (i == 1 && direction[c] != core[c]->slopeDirection)
-                startSlope[c] = fStart[c];
             iterations[c] = i;
-            const double f = fAt[c];
-            const double fPlus = fAbove[c];
-            const double fMinus = fBelow[c];
-
-            // -R / J with J = 1 - deltaH (fPlus - fMinus) / (4 eps), in one
-            // division: -R 2 eps / (J 2 eps).
-            const double twoEps = 2.0 * eps[c];
-            double scaledJ = twoEps - 0.5 * deltaH[c] * (fPlus - fMinus);
-            if (std::abs (scaledJ) < 1e-15 * twoEps)
-                scaledJ = 1e-15 * twoEps;
-            const double R = (M[c] - core[c]->m) - 0.5 * deltaH[c] * (f + startSlope[c]);
-            const double deltaM = -R * twoEps / scaledJ;
-            M[c] = M[c] + deltaM;
-            // The susceptibility at the new iterate, to first order from the
-            // centre and its neighbours: off by about f'' deltaM^2.
-            lastCentre[c] = f + (fPlus - fMinus) / twoEps * deltaM;
-
-            const double tolerance = core[c]->tolerance;
-            if (std::abs (deltaM) < std::max (tolerance, tolerance * std::abs (M[c])))
-            {
-                converged[c] = true;
-                active[c] = false;
-            }
-            else if (i >= limit[c])
-            {
-                active[c] = false;
-            }
+            converged[c] = small[c] != 0;
+            active[c] = ! converged[c] && i < limit[c];
         }
     }
 
+    double result[2] = { M[0], M[1] };
     bool slopeFromCentre[2];
     for (int c = 0; c < 2; ++c)
     {
         const double limitM = 1.1 * static_cast<double> (core[c]->Ms);
-        const double unclamped = M[c];
-        M[c] = std::min (M[c], limitM);
-        if (M[c] < -limitM)
-            M[c] = -limitM;
-        slopeFromCentre[c] = converged[c] && M[c] == unclamped;
+        result[c] = std::min (result[c], limitM);
+        if (result[c] < -limitM)
+            result[c] = -limitM;
+        slopeFromCentre[c] = converged[c] && result[c] == M[c];
     }
 
     double slope[2] = { lastCentre[0], lastCentre[1] };
     if (! slopeFromCentre[0] || ! slopeFromCentre[1])
     {
-        const Pair atResult = susceptibility (pairMaterial, lanes.pairField, Pair { M[0], M[1] });
+        const Pair atResult = susceptibility (pairMaterial, lanes.pairField, Pair { result[0], result[1] });
         for (int c = 0; c < 2; ++c)
             if (! slopeFromCentre[c])
                 slope[c] = atResult[c];
@@ -389,12 +388,12 @@ EMBERLINE_LANES void solveLockstep (LangevinCore* const* cores, const double* fi
         auto& x = *core[c];
         x.iterations = iterations[c];
         x.converged = converged[c];
-        x.mOut = M[c];
+        x.mOut = result[c];
         x.hNew = H[c];
         x.direction = direction[c];
 
         x.mPrev = x.m;
-        x.m = M[c];
+        x.m = result[c];
         const double dHdt = (H[c] - x.h) / x.samplePeriod;
         x.h = H[c];
         x.slope = slope[c];
