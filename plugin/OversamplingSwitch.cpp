@@ -65,5 +65,5 @@ void PluginProcessor::applyOversamplingChange()
         switchHold = dryDelaySamples;
         switchState.store (0);
     }
-    setLatencySamples (models[0].latencySamples);
+    reportLatency();
 }

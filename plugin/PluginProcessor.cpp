@@ -95,7 +95,18 @@ void PluginProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
         switchHold = 0;
         switchGainStep = static_cast<float> (1.0 / (0.005 * hostSampleRate));
     }
-    setLatencySamples (models[0].latencySamples);
+    reportLatency();
+}
+
+void PluginProcessor::reportLatency()
+{
+    const juce::ScopedLock reporting (latencyReportLock);
+    int latency = 0;
+    {
+        const juce::ScopedLock lock (getCallbackLock());
+        latency = models[0].latencySamples;
+    }
+    setLatencySamples (latency); // outside the callback lock: hosts call back from here
 }
 
 void PluginProcessor::releaseResources()

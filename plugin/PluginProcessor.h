@@ -101,6 +101,11 @@ private:
     void applyCharacter (Model& model, int character);
     void updateModelGains (int numModels);
     void applyOversamplingChange();
+    // Tells the host the latency of the models as they are configured now.
+    // prepareToPlay (a host thread) and an oversampling change (the message
+    // thread) both reconfigure; reports are serialised and each reads the
+    // configuration as it stands, so the last report is always the true one.
+    void reportLatency();
     int characterFromParameter() const noexcept;
     int oversamplingModeFromParameter() const noexcept;
     bool bypassParameterOn() const noexcept;
@@ -161,6 +166,7 @@ private:
     int32_t switchHold = 0;
 
     juce::CriticalSection stateLock;
+    juce::CriticalSection latencyReportLock; // reentrant: a host may prepare again from inside the report
     int32_t futureStateVersion = 0;
     juce::ValueTree futureParams;
 
