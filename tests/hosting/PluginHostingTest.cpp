@@ -7,7 +7,6 @@
 
 #include <cstdlib>
 #include <functional>
-#include <optional>
 #include <thread>
 
 namespace
@@ -260,18 +259,27 @@ TEST_P (PluginHosting, OutputEqualsTheProcessorLinkedDirectly)
     }
 }
 
-// A host that destroys instances on a thread of its own. JUCE's VST3 host
-// finishes that on the message thread, which keeps running meanwhile; its LV2
-// host lets its own timers run on into a half-destroyed instance, so there the
-// test host holds the message thread still, as a careful host would. Neither
-// stops the plug-in's own message thread, which is what this is about.
-static void destroyOnAnotherThread (std::unique_ptr<juce::AudioPluginInstance> plugin, bool holdMessageThread)
+// How the test host lets go of an instance right after the change. JUCE's
+// LV2 host destroys it on a thread of its own and holds its message thread
+// still meanwhile, since the host's own timers would run on into a
+// half-destroyed instance; the plug-in's own message thread, a separate one
+// for LV2, keeps running, which is what this is about. JUCE's VST3 host can
+// do neither: its parameter dispatcher's timer races a destructor on another
+// thread (ThreadSanitizer shows it), and holding the message thread would
+// deadlock, because there the plug-in's message thread is the host's run
+// loop. It destroys on the message thread, and the plug-in's queued change
+// arrives after the instance is gone.
+static void letGo (std::unique_ptr<juce::AudioPluginInstance> plugin, bool lv2)
 {
+    if (! lv2)
+    {
+        plugin.reset();
+        deliverQueuedMessages();
+        return;
+    }
     std::atomic<bool> destroyed { false };
     std::thread host ([&] {
-        std::optional<juce::MessageManagerLock> messageThreadHeld;
-        if (holdMessageThread)
-            messageThreadHeld.emplace();
+        const juce::MessageManagerLock messageThreadHeld;
         plugin.reset();
         destroyed = true;
     });
@@ -306,7 +314,7 @@ TEST_P (PluginHosting, SurvivesDestructionRightAfterAnOversamplingChange)
         juce::Thread::sleep (round % 3); // sometimes the switch reaches its fade-out wait first
         if (round % 2 == 0)
             plugin->prepareToPlay (rate, blockSize);
-        destroyOnAnotherThread (std::move (plugin), isLv2());
+        letGo (std::move (plugin), isLv2());
     }
 }
 
