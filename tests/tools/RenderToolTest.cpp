@@ -270,6 +270,17 @@ TEST_F (RenderToolTest, DamagedAudioFilesAreRefusedWithAReason)
     auto hugeAiff = aiffFile;
     const juce::uint32 hugeCount = juce::ByteOrder::swapIfLittleEndian (0x95000020u);
     hugeAiff.copyFrom (&hugeCount, offsetOf (aiffFile, "COMM") + 8 + 2, 4);
+    // A "cate" chunk too short for its tags: JUCE's reader reads past it.
+    auto categories = aiffFile;
+    {
+        juce::MemoryOutputStream chunk;
+        chunk.write ("cate", 4);
+        chunk.writeIntBigEndian (6);
+        chunk.write ("\0\0\0\0Ro", 6);
+        categories.append (chunk.getData(), chunk.getDataSize());
+        const juce::uint32 formSize = juce::ByteOrder::swapIfLittleEndian ((juce::uint32) categories.getSize() - 8);
+        categories.copyFrom (&formSize, 4, 4);
+    }
     // A speaker layout of 65,520 channels runs past JUCE's speaker types.
     const auto manySpeakers = [] {
         juce::MemoryOutputStream header;
@@ -319,6 +330,11 @@ TEST_F (RenderToolTest, DamagedAudioFilesAreRefusedWithAReason)
         EXPECT_NE (err.str().find (c.message), std::string::npos) << err.str();
         EXPECT_FALSE (folder.getChildFile ("out.wav").exists());
     }
+
+    // Damaged metadata is no reason to refuse the audio.
+    putBytes (folder.getChildFile ("categories.aiff"), categories);
+    EXPECT_EQ (run ({ folder.getChildFile ("categories.aiff").getFullPathName(), "-o", "{dir}/out.wav" }), 0) << err.str();
+    EXPECT_EQ (read ("out.wav").samples.getNumSamples(), 4800);
 }
 
 TEST_F (RenderToolTest, WavOfUnknownLengthRendersToItsRealEnd)

@@ -158,6 +158,25 @@ int declaredWavChannels (juce::InputStream& in)
     return channels;
 }
 
+void hideAiffCategoryChunks (juce::MemoryBlock& file)
+{
+    auto* bytes = static_cast<char*> (file.getData());
+    const size_t size = file.getSize();
+    if (size < 12 || std::memcmp (bytes, "FORM", 4) != 0)
+        return;
+    // The chunks as JUCE's reader steps through them: each padded to an even offset.
+    for (size_t offset = 12; offset + 8 <= size;)
+    {
+        const auto length = juce::ByteOrder::bigEndianInt (bytes + offset + 4);
+        if (std::memcmp (bytes + offset, "cate", 4) == 0)
+            std::memcpy (bytes + offset, "skip", 4);
+        const size_t end = offset + 8 + length;
+        if (end < offset + 8)
+            break;
+        offset = end + (end & 1);
+    }
+}
+
 std::optional<FlacLength> measureFlacLength (juce::MemoryBlock file)
 {
     auto* bytes = static_cast<juce::uint8*> (file.getData());

@@ -24,6 +24,12 @@ SampleDataStart findSampleDataStart (juce::InputStream& in);
 // speaker types it knows.
 int declaredWavChannels (juce::InputStream& in);
 
+// JUCE's AIFF reader runs past the end of a damaged "cate" chunk (Apple
+// Loops categories) while it looks for tags. The renderer needs none of that
+// metadata, so an AIFF file held in memory has its "cate" chunks renamed to a
+// name readers skip; offsets and audio stay as they are.
+void hideAiffCategoryChunks (juce::MemoryBlock& file);
+
 // A FLAC file's length (the whole file in memory) as its header gives it (0
 // when not recorded) and as many frames as can really be decoded from it.
 struct FlacLength

@@ -4,6 +4,8 @@
 #include "FileReplacement.h"
 #include "InputFiles.h"
 
+#include <cstring>
+
 namespace
 {
 // Lets a writer that deletes its stream write into one it does not own.
@@ -44,7 +46,18 @@ bool readAudioFile (const juce::File& file, AudioClip& clip, juce::String& error
     formats.registerFormat (new juce::AiffAudioFormat(), false);
     formats.registerFormat (new juce::FlacAudioFormat(), false);
 
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    // AIFF goes through memory, with the chunks JUCE cannot read safely hidden.
+    const bool startsAsAiff = [&] {
+        juce::FileInputStream in (file);
+        char tag[4] {};
+        return in.openedOk() && in.read (tag, 4) == 4 && std::memcmp (tag, "FORM", 4) == 0;
+    }();
+    juce::MemoryBlock aiff;
+    const bool isAiff = startsAsAiff && file.loadFileAsData (aiff);
+    if (isAiff)
+        hideAiffCategoryChunks (aiff);
+    std::unique_ptr<juce::AudioFormatReader> reader (isAiff ? formats.createReaderFor (std::make_unique<juce::MemoryInputStream> (aiff, false))
+                                                            : formats.createReaderFor (file));
     if (reader == nullptr)
     {
         error = "cannot read " + file.getFileName() + ": not a WAV, AIFF or FLAC file (convert it to one of these)";
