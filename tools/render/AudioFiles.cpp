@@ -34,12 +34,18 @@ bool readAudioFile (const juce::File& file, AudioClip& clip, juce::String& error
     if (error = checkRegularFile (file, "input file"); error.isNotEmpty())
         return false;
 
+    // A look at the header first, for what JUCE's readers cannot take safely.
+    bool startsAsAiff = false;
     if (juce::FileInputStream in (file); in.openedOk())
+    {
         if (const auto channels = declaredWavChannels (in); channels > 2)
         {
             error = tooManyChannels (file, channels);
             return false;
         }
+        char tag[4] {};
+        startsAsAiff = in.setPosition (0) && in.read (tag, 4) == 4 && std::memcmp (tag, "FORM", 4) == 0;
+    }
 
     juce::AudioFormatManager formats;
     formats.registerFormat (new juce::WavAudioFormat(), true);
@@ -47,11 +53,6 @@ bool readAudioFile (const juce::File& file, AudioClip& clip, juce::String& error
     formats.registerFormat (new juce::FlacAudioFormat(), false);
 
     // AIFF goes through memory, with the chunks JUCE cannot read safely hidden.
-    const bool startsAsAiff = [&] {
-        juce::FileInputStream in (file);
-        char tag[4] {};
-        return in.openedOk() && in.read (tag, 4) == 4 && std::memcmp (tag, "FORM", 4) == 0;
-    }();
     juce::MemoryBlock aiff;
     const bool isAiff = startsAsAiff && file.loadFileAsData (aiff);
     if (isAiff)
