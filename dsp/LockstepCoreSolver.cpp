@@ -211,14 +211,17 @@ struct MaterialLanes
 // N / (D - alpha N) with N = (1 - c) d + reversible D. That moves a result by
 // a few units in the last place.
 template <typename V>
-EMBERLINE_LANES V susceptibility (const MaterialLanes<V>& p, V H, V M) noexcept
+EMBERLINE_LANES V susceptibility (const MaterialLanes<V>& p, V H, V M, BitsOf<V>* irreversibleOn = nullptr) noexcept
 {
     const auto L = anhysteretic ((H + p.alpha * M) * p.inverseA, p.Ms, M);
     const V d = L.distance;
 
     V D = p.directedK - p.alpha * d;
     D = absolute (D) < 1e-8 ? (D >= 0.0 ? splat<V> (1e-8) : splat<V> (-1e-8)) : D;
-    const V irreversible = p.direction * d > 0.0 ? p.oneMinusC * d : splat<V> (0.0);
+    const auto on = p.direction * d > 0.0;
+    if (irreversibleOn != nullptr)
+        *irreversibleOn = on;
+    const V irreversible = on ? p.oneMinusC * d : splat<V> (0.0);
 
     const V reversible = p.c * p.msOverA * L.slope;
     const V N = irreversible + reversible * D; // n D
@@ -256,10 +259,12 @@ struct NewtonLanes
     }
 
     // The susceptibility at the centres, their upper and lower neighbours and
-    // the committed points, each for both cores.
+    // the committed points, each for both cores; smooth tells whether a core's
+    // three points lie on one branch of the irreversible term.
     struct Results
     {
         Pair f, fPlus, fMinus, start;
+        bool smooth[2];
     };
 
     EMBERLINE_LANES Results evaluate (Pair centre, Pair eps) const noexcept
@@ -267,19 +272,28 @@ struct NewtonLanes
         const Pair upper = centre + eps, lower = centre - eps;
         if constexpr (Width == 8)
         {
-            const V chi = susceptibility (material, fields, V { centre[0], centre[1], upper[0], upper[1], lower[0], lower[1], startM[0], startM[1] });
-            return { Pair { chi[0], chi[1] }, Pair { chi[2], chi[3] }, Pair { chi[4], chi[5] }, Pair { chi[6], chi[7] } };
+            BitsOf<V> on;
+            const V chi = susceptibility (material, fields, V { centre[0], centre[1], upper[0], upper[1], lower[0], lower[1], startM[0], startM[1] }, &on);
+            return { Pair { chi[0], chi[1] }, Pair { chi[2], chi[3] }, Pair { chi[4], chi[5] }, Pair { chi[6], chi[7] },
+                     { on[0] == on[2] && on[0] == on[4], on[1] == on[3] && on[1] == on[5] } };
         }
         else if constexpr (Width == 4)
         {
-            const V chi = susceptibility (material, fields, V { centre[0], centre[1], upper[0], upper[1] });
-            return { Pair { chi[0], chi[1] }, Pair { chi[2], chi[3] }, susceptibility (pairMaterial, pairField, lower),
-                     susceptibility (pairMaterial, startField, startM) };
+            BitsOf<V> on;
+            BitsOf<Pair> onLower;
+            const V chi = susceptibility (material, fields, V { centre[0], centre[1], upper[0], upper[1] }, &on);
+            const Pair fMinus = susceptibility (pairMaterial, pairField, lower, &onLower);
+            return { Pair { chi[0], chi[1] }, Pair { chi[2], chi[3] }, fMinus, susceptibility (pairMaterial, startField, startM),
+                     { on[0] == on[2] && on[0] == onLower[0], on[1] == on[3] && on[1] == onLower[1] } };
         }
         else
         {
-            return { susceptibility (pairMaterial, pairField, centre), susceptibility (pairMaterial, pairField, upper),
-                     susceptibility (pairMaterial, pairField, lower), susceptibility (pairMaterial, startField, startM) };
+            BitsOf<Pair> onCentre, onUpper, onLower;
+            const Pair f = susceptibility (pairMaterial, pairField, centre, &onCentre);
+            const Pair fPlus = susceptibility (pairMaterial, pairField, upper, &onUpper);
+            const Pair fMinus = susceptibility (pairMaterial, pairField, lower, &onLower);
+            return { f, fPlus, fMinus, susceptibility (pairMaterial, startField, startM),
+                     { onCentre[0] == onUpper[0] && onCentre[0] == onLower[0], onCentre[1] == onUpper[1] && onCentre[1] == onLower[1] } };
         }
     }
 };
@@ -327,26 +341,63 @@ EMBERLINE_LANES void solveLockstep (LangevinCore* const* cores, const double* fi
     bool converged[2] = { false, false };
     bool active[2] = { limit[0] > 0, limit[1] > 0 };
 
+    // The last evaluated iteration as a quadratic model of the susceptibility
+    // around its centre, f + u (derivative + u curvature), from the centre and
+    // its neighbours. An iterate within one neighbour spacing of that centre,
+    // with all three points on one branch of the irreversible term, takes its
+    // susceptibility from the model instead of three new evaluations. The
+    // curve varies on a scale of the material's a and k over alpha, far wider
+    // than the spacing, so there the model's error is that of the rounded
+    // differences, a few units in the last place of f: an evaluation's own
+    // rounding. In practice it is the third iteration's, whose iterate moved
+    // by the second's small correction.
+    Pair modelCentre {}, modelF {}, modelDerivative {}, modelCurvature {}, modelReach {};
+    bool modelSmooth[2] = { false, false };
+
     for (int32_t i = 1; active[0] || active[1]; ++i)
     {
-        const Pair scaledM = 1e-8 * absolute (M);
-        const Pair eps = 1.0 < scaledM ? scaledM : splat<Pair> (1.0); // std::max (1.0, 1e-8 |M|)
-        const auto chi = lanes.evaluate (M, eps);
-        if (i == 1)
-            startSlope = turned ? chi.start : startSlope;
+        const Pair u = M - modelCentre;
+        bool useModel = i > 1;
+        for (int c = 0; c < 2; ++c)
+            useModel = useModel && (! active[c] || (modelSmooth[c] && std::abs (u[c]) <= modelReach[c]));
 
-        // -R / J with J = 1 - deltaH (fPlus - fMinus) / (4 eps), in one
-        // division: -R 2 eps / (J 2 eps).
-        const Pair twoEps = 2.0 * eps;
-        const Pair difference = chi.fPlus - chi.fMinus;
-        Pair scaledJ = twoEps - 0.5 * deltaH * difference;
-        scaledJ = absolute (scaledJ) < 1e-15 * twoEps ? 1e-15 * twoEps : scaledJ;
-        const Pair R = (M - m) - 0.5 * deltaH * (chi.f + startSlope);
-        const Pair deltaM = -R * twoEps / scaledJ;
+        // f, its derivative, and the Jacobian's term deltaH f' / 2.
+        Pair f, derivative, jacobianTerm;
+        if (useModel)
+        {
+            f = modelF + u * (modelDerivative + u * modelCurvature);
+            derivative = modelDerivative + 2.0 * u * modelCurvature;
+            jacobianTerm = 0.5 * deltaH * derivative;
+        }
+        else
+        {
+            const Pair scaledM = 1e-8 * absolute (M);
+            const Pair eps = 1.0 < scaledM ? scaledM : splat<Pair> (1.0); // std::max (1.0, 1e-8 |M|)
+            const auto chi = lanes.evaluate (M, eps);
+            if (i == 1)
+                startSlope = turned ? chi.start : startSlope;
+            const Pair twoEps = 2.0 * eps;
+            const Pair difference = chi.fPlus - chi.fMinus;
+            f = chi.f;
+            derivative = difference / twoEps;
+            jacobianTerm = 0.5 * deltaH * difference / twoEps;
+            modelCentre = M;
+            modelF = f;
+            modelDerivative = derivative;
+            modelCurvature = ((chi.fPlus - f) + (chi.fMinus - f)) / (twoEps * eps);
+            modelReach = eps;
+            modelSmooth[0] = chi.smooth[0];
+            modelSmooth[1] = chi.smooth[1];
+        }
+
+        Pair J = 1.0 - jacobianTerm;
+        J = absolute (J) < 1e-15 ? splat<Pair> (1e-15) : J;
+        const Pair R = (M - m) - 0.5 * deltaH * (f + startSlope);
+        const Pair deltaM = -R / J;
         const Pair next = M + deltaM;
-        // The susceptibility at the new iterate, to first order from the
-        // centre and its neighbours: off by about f'' deltaM^2.
-        const Pair centreAtNext = chi.f + difference / twoEps * deltaM;
+        // The susceptibility at the new iterate, to first order: off by about
+        // f'' deltaM^2.
+        const Pair centreAtNext = f + derivative * deltaM;
         const Pair scaledTolerance = tolerance * absolute (next);
         const auto small = absolute (deltaM) < (tolerance < scaledTolerance ? scaledTolerance : tolerance);
 

@@ -29,8 +29,9 @@ using LangevinCore = HysteresisModel<LangevinPade>;
 // committed state, with every Langevin evaluation of both cores' iterations
 // done together in vector lanes and the hyperbolic functions taken from one
 // exponential. The start slope after a turn rides along with the first
-// iteration, and a converged step commits the slope carried over from its
-// last iterate. The results agree with the reference to its own rounding
+// iteration, an iterate close to the last evaluated one takes its
+// susceptibility from a quadratic model around it, and a converged step
+// commits the slope carried over from its last iterate. The results agree with the reference to its own rounding
 // sensitivity, and are the same bits on every instruction set (no fused
 // multiply-adds, lane-wise IEEE arithmetic only).
 using LockstepSolve = void (*) (LangevinCore* const* cores, const double* fields, int count) noexcept;
