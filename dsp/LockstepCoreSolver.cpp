@@ -267,7 +267,9 @@ struct NewtonLanes
         bool smooth[2];
     };
 
-    EMBERLINE_LANES Results evaluate (Pair centre, Pair eps) const noexcept
+    // Narrower vectors evaluate the committed points only when asked: they
+    // cost a vector of their own there.
+    EMBERLINE_LANES Results evaluate (Pair centre, Pair eps, bool withStart) const noexcept
     {
         const Pair upper = centre + eps, lower = centre - eps;
         if constexpr (Width == 8)
@@ -283,7 +285,7 @@ struct NewtonLanes
             BitsOf<Pair> onLower;
             const V chi = susceptibility (material, fields, V { centre[0], centre[1], upper[0], upper[1] }, &on);
             const Pair fMinus = susceptibility (pairMaterial, pairField, lower, &onLower);
-            return { Pair { chi[0], chi[1] }, Pair { chi[2], chi[3] }, fMinus, susceptibility (pairMaterial, startField, startM),
+            return { Pair { chi[0], chi[1] }, Pair { chi[2], chi[3] }, fMinus, withStart ? susceptibility (pairMaterial, startField, startM) : Pair {},
                      { on[0] == on[2] && on[0] == onLower[0], on[1] == on[3] && on[1] == onLower[1] } };
         }
         else
@@ -292,7 +294,7 @@ struct NewtonLanes
             const Pair f = susceptibility (pairMaterial, pairField, centre, &onCentre);
             const Pair fPlus = susceptibility (pairMaterial, pairField, upper, &onUpper);
             const Pair fMinus = susceptibility (pairMaterial, pairField, lower, &onLower);
-            return { f, fPlus, fMinus, susceptibility (pairMaterial, startField, startM),
+            return { f, fPlus, fMinus, withStart ? susceptibility (pairMaterial, startField, startM) : Pair {},
                      { onCentre[0] == onUpper[0] && onCentre[0] == onLower[0], onCentre[1] == onUpper[1] && onCentre[1] == onLower[1] } };
         }
     }
@@ -373,7 +375,7 @@ EMBERLINE_LANES void solveLockstep (LangevinCore* const* cores, const double* fi
         {
             const Pair scaledM = 1e-8 * absolute (M);
             const Pair eps = 1.0 < scaledM ? scaledM : splat<Pair> (1.0); // std::max (1.0, 1e-8 |M|)
-            const auto chi = lanes.evaluate (M, eps);
+            const auto chi = lanes.evaluate (M, eps, i == 1 && (turned[0] || turned[1]));
             if (i == 1)
                 startSlope = turned ? chi.start : startSlope;
             const Pair twoEps = 2.0 * eps;
