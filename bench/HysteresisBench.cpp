@@ -87,4 +87,5 @@ void lockstepSolveAndCommit (benchmark::State& state)
 
 BENCHMARK (solveAndCommit)->DenseRange (0, corvane::numCharacters - 1);
 BENCHMARK (lockstepSolveAndCommit)
-    ->ArgsProduct ({ { 0, 1, 2 }, { static_cast<long> (corvane::InstructionSet::baseline), static_cast<long> (corvane::InstructionSet::avx512) } });
+    ->ArgsProduct ({ { 0, 1, 2 }, { static_cast<long> (corvane::InstructionSet::baseline), static_cast<long> (corvane::InstructionSet::sse41),
+                        static_cast<long> (corvane::InstructionSet::avx512) } });

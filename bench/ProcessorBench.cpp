@@ -1,7 +1,7 @@
 // Real-time factor of the whole processor, as a host drives it: stereo
 // blocks through processBlock with the callback lock held, on the
 // straightforward per-channel models and on the stereo kernel (held to the
-// baseline instruction set, and at the best one the machine offers).
+// x86-64 baseline, to SSE4.1, and at the best set the machine offers).
 #include "plugin/ParamIDs.h"
 #include "plugin/PluginProcessor.h"
 
@@ -17,6 +17,7 @@ enum Path
 {
     reference,
     kernelBaseline,
+    kernelSse41,
     kernelBest
 };
 
@@ -36,7 +37,9 @@ void processorRealTimeFactor (benchmark::State& state)
     set (corvane::ParamID::Oversampling, static_cast<float> (oversampling));
     set (corvane::ParamID::InputGain, inputGainDb);
     processor.setModelArithmetic (path == reference,
-                                  path == kernelBaseline ? corvane::InstructionSet::baseline : corvane::InstructionSet::avx512);
+                                  path == kernelBaseline ? corvane::InstructionSet::baseline
+                                  : path == kernelSse41  ? corvane::InstructionSet::sse41
+                                                         : corvane::InstructionSet::avx512);
     processor.prepareToPlay (rate, block);
 
     // One second of programme-like material: low sines and noise at about -12 dBFS.
@@ -75,7 +78,7 @@ void processorRealTimeFactor (benchmark::State& state)
 void cases (benchmark::internal::Benchmark* b)
 {
     b->ArgNames ({ "rate", "oversampling", "block", "inputDb", "path" });
-    for (const int path : { reference, kernelBaseline, kernelBest })
+    for (const int path : { reference, kernelBaseline, kernelSse41, kernelBest })
     {
         b->Args ({ 48000, 0, 512, 0, path });
         b->Args ({ 48000, 1, 512, 0, path });

@@ -462,6 +462,12 @@ void solveBaseline (LangevinCore* const* cores, const double* fields, int count)
     solveLockstep<2> (cores, fields, count);
 }
 
+// SSE2 has no blend: every lane-wise choice costs three logic instructions.
+[[gnu::target ("sse4.1")]] void solveSse41 (LangevinCore* const* cores, const double* fields, int count) noexcept
+{
+    solveLockstep<2> (cores, fields, count);
+}
+
 [[gnu::target ("avx2")]] void solveAvx2 (LangevinCore* const* cores, const double* fields, int count) noexcept
 {
     solveLockstep<4> (cores, fields, count);
@@ -482,6 +488,8 @@ InstructionSet supportedInstructionSet (InstructionSet ceiling) noexcept
         return InstructionSet::avx512;
     if (ceiling >= InstructionSet::avx2 && __builtin_cpu_supports ("avx2"))
         return InstructionSet::avx2;
+    if (ceiling >= InstructionSet::sse41 && __builtin_cpu_supports ("sse4.1"))
+        return InstructionSet::sse41;
     return InstructionSet::baseline;
 }
 
@@ -491,6 +499,7 @@ const char* instructionSetName (InstructionSet set) noexcept
     {
         case InstructionSet::avx512: return "AVX-512";
         case InstructionSet::avx2: return "AVX2";
+        case InstructionSet::sse41: return "SSE4.1";
         default: return "x86-64 baseline";
     }
 }
@@ -501,6 +510,7 @@ LockstepSolve lockstepSolverFor (InstructionSet set) noexcept
     {
         case InstructionSet::avx512: return solveAvx512;
         case InstructionSet::avx2: return solveAvx2;
+        case InstructionSet::sse41: return solveSse41;
         default: return solveBaseline;
     }
 }

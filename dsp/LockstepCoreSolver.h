@@ -12,6 +12,7 @@ namespace corvane
 enum class InstructionSet : int32_t
 {
     baseline, // x86-64 (SSE2): runs everywhere
+    sse41,    // x86-64-v2's SSE4.1 (2008 on): the same pairs with blend instructions
     avx2,
     avx512
 };

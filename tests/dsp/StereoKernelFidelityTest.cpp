@@ -227,7 +227,7 @@ TEST (StereoKernel, EveryInstructionSetGivesTheSameBits)
             SCOPED_TRACE (caseName (c));
             const auto input = makeSignal (c.signal, c.rate);
             const auto baseline = renderKernel (c, input, 2, InstructionSet::baseline);
-            for (const auto set : { InstructionSet::avx2, InstructionSet::avx512 })
+            for (const auto set : { InstructionSet::sse41, InstructionSet::avx2, InstructionSet::avx512 })
             {
                 if (set <= best)
                 {
