@@ -71,6 +71,13 @@ EMBERLINE_LANES V absolute (V x) noexcept
     return reinterpret_cast<V> (reinterpret_cast<Bits> (x) & 0x7fffffffffffffffLL);
 }
 
+// Whether any lane of a pair's comparison holds.
+template <typename Mask>
+EMBERLINE_LANES bool anyLane (Mask mask) noexcept
+{
+    return (mask[0] | mask[1]) != 0;
+}
+
 // t, t^2, t^4 and t^8.
 template <typename V>
 struct Powers
@@ -329,9 +336,8 @@ EMBERLINE_LANES void solveLockstep (LangevinCore* const* cores, const double* fi
     const NewtonLanes<Width> lanes (*core[0], *core[1], direction, H);
     const auto& pairMaterial = lanes.pairMaterial;
 
-    // The Newton update runs in the two lanes of a pair too, lane-wise in the
-    // reference's operations and order; a lane that has stopped keeps its
-    // values.
+    // The Newton update runs in the two lanes of a pair too, lane-wise; a
+    // lane that has stopped keeps its values.
     const Pair deltaH = lanes.pairField - lanes.startField;
     const Pair m = lanes.startM;
     const Pair tolerance { core[0]->tolerance, core[1]->tolerance };
@@ -363,18 +369,21 @@ EMBERLINE_LANES void solveLockstep (LangevinCore* const* cores, const double* fi
         for (int c = 0; c < 2; ++c)
             useModel = useModel && (! active[c] || (modelSmooth[c] && std::abs (u[c]) <= modelReach[c]));
 
-        // f, its derivative, and the Jacobian's term deltaH f' / 2.
-        Pair f, derivative, jacobianTerm;
+        // f, its derivative, and the update -R / J as -R scale / scaledJ.
+        Pair f, derivative, scale, scaledJ;
         if (useModel)
         {
             f = modelF + u * (modelDerivative + u * modelCurvature);
             derivative = modelDerivative + 2.0 * u * modelCurvature;
-            jacobianTerm = 0.5 * deltaH * derivative;
+            scale = splat<Pair> (1.0);
+            scaledJ = 1.0 - 0.5 * deltaH * derivative;
         }
         else
         {
+            // std::max (1.0, 1e-8 |M|), which is 1 for any magnetization a
+            // real core reaches; the branch keeps that test off the chain.
             const Pair scaledM = 1e-8 * absolute (M);
-            const Pair eps = 1.0 < scaledM ? scaledM : splat<Pair> (1.0); // std::max (1.0, 1e-8 |M|)
+            const Pair eps = anyLane (scaledM > 1.0) ? (1.0 < scaledM ? scaledM : splat<Pair> (1.0)) : splat<Pair> (1.0);
             const auto chi = lanes.evaluate (M, eps, i == 1 && (turned[0] || turned[1]));
             if (i == 1)
                 startSlope = turned ? chi.start : startSlope;
@@ -382,7 +391,10 @@ EMBERLINE_LANES void solveLockstep (LangevinCore* const* cores, const double* fi
             const Pair difference = chi.fPlus - chi.fMinus;
             f = chi.f;
             derivative = difference / twoEps;
-            jacobianTerm = 0.5 * deltaH * difference / twoEps;
+            // J = 1 - deltaH (fPlus - fMinus) / (4 eps) times 2 eps: one
+            // division in the update instead of two.
+            scale = twoEps;
+            scaledJ = twoEps - 0.5 * deltaH * difference;
             modelCentre = M;
             modelF = f;
             modelDerivative = derivative;
@@ -392,10 +404,10 @@ EMBERLINE_LANES void solveLockstep (LangevinCore* const* cores, const double* fi
             modelSmooth[1] = chi.smooth[1];
         }
 
-        Pair J = 1.0 - jacobianTerm;
-        J = absolute (J) < 1e-15 ? splat<Pair> (1e-15) : J;
+        const Pair guardJ = 1e-15 * scale;
+        scaledJ = absolute (scaledJ) < guardJ ? guardJ : scaledJ;
         const Pair R = (M - m) - 0.5 * deltaH * (f + startSlope);
-        const Pair deltaM = -R / J;
+        const Pair deltaM = -R * scale / scaledJ;
         const Pair next = M + deltaM;
         // The susceptibility at the new iterate, to first order: off by about
         // f'' deltaM^2.
