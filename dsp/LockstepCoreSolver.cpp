@@ -71,10 +71,20 @@ EMBERLINE_LANES V absolute (V x) noexcept
     return reinterpret_cast<V> (reinterpret_cast<Bits> (x) & 0x7fffffffffffffffLL);
 }
 
-// Whether any lane of a pair's comparison holds.
+// Whether any lane of a comparison holds.
 template <typename Mask>
 EMBERLINE_LANES bool anyLane (Mask mask) noexcept
 {
+    constexpr size_t lanes = sizeof (Mask) / sizeof (mask[0]);
+    if constexpr (lanes == 8)
+    {
+        mask |= __builtin_shufflevector (mask, mask, 4, 5, 6, 7, 0, 1, 2, 3);
+        mask |= __builtin_shufflevector (mask, mask, 2, 3, 0, 1, 6, 7, 4, 5);
+    }
+    else if constexpr (lanes == 4)
+    {
+        mask |= __builtin_shufflevector (mask, mask, 2, 3, 0, 1);
+    }
     return (mask[0] | mask[1]) != 0;
 }
 
@@ -186,9 +196,15 @@ EMBERLINE_LANES AnhystereticLanes<V> anhysteretic (V x, V Ms, V M) noexcept
     const V cschSquared = 4.0 * reciprocal * (1.0 + reciprocal);
 
     const auto series = ax < 0.3;
-    const auto beyond = ax > 20.0;
-    return { series ? Ms * (x * p) - M : (beyond ? asymptotic : hyperbolic),
-             series ? q : (beyond ? inverseSquared : inverseSquared - cschSquared) };
+    // Beyond 20 only in deep saturation: the choice waits behind a branch
+    // rather than lengthen every evaluation's chain.
+    V distance = hyperbolic, slope = inverseSquared - cschSquared;
+    if (const auto beyond = ax > 20.0; anyLane (beyond)) [[unlikely]]
+    {
+        distance = beyond ? asymptotic : distance;
+        slope = beyond ? inverseSquared : slope;
+    }
+    return { series ? Ms * (x * p) - M : distance, series ? q : slope };
 }
 
 // The material constants and each core's step direction, in lanes.
@@ -224,7 +240,11 @@ EMBERLINE_LANES V susceptibility (const MaterialLanes<V>& p, V H, V M, BitsOf<V>
     const V d = L.distance;
 
     V D = p.directedK - p.alpha * d;
-    D = absolute (D) < 1e-8 ? (D >= 0.0 ? splat<V> (1e-8) : splat<V> (-1e-8)) : D;
+    // The guards bind in no real signal, so they wait behind branches rather
+    // than lengthen every evaluation's chain; when one binds, it does the
+    // reference's replacement.
+    if (const auto tiny = absolute (D) < 1e-8; anyLane (tiny)) [[unlikely]]
+        D = tiny ? (D >= 0.0 ? splat<V> (1e-8) : splat<V> (-1e-8)) : D;
     const auto on = p.direction * d > 0.0;
     if (irreversibleOn != nullptr)
         *irreversibleOn = on;
@@ -233,7 +253,8 @@ EMBERLINE_LANES V susceptibility (const MaterialLanes<V>& p, V H, V M, BitsOf<V>
     const V reversible = p.c * p.msOverA * L.slope;
     const V N = irreversible + reversible * D; // n D
     V E = D - p.alpha * N;                     // (1 - alpha n) D
-    E = absolute (E) < 1e-12 * absolute (D) ? 1e-12 * D : E;
+    if (const auto tiny = absolute (E) < 1e-12 * absolute (D); anyLane (tiny)) [[unlikely]]
+        E = tiny ? 1e-12 * D : E;
     return N / E;
 }
 
@@ -405,7 +426,8 @@ EMBERLINE_LANES void solveLockstep (LangevinCore* const* cores, const double* fi
         }
 
         const Pair guardJ = 1e-15 * scale;
-        scaledJ = absolute (scaledJ) < guardJ ? guardJ : scaledJ;
+        if (const auto tiny = absolute (scaledJ) < guardJ; anyLane (tiny)) [[unlikely]]
+            scaledJ = tiny ? guardJ : scaledJ;
         const Pair R = (M - m) - 0.5 * deltaH * (f + startSlope);
         const Pair deltaM = -R * scale / scaledJ;
         const Pair next = M + deltaM;
