@@ -234,17 +234,22 @@ struct MaterialLanes
 // N / (D - alpha N) with N = (1 - c) d + reversible D. That moves a result by
 // a few units in the last place.
 template <typename V>
-EMBERLINE_LANES V susceptibility (const MaterialLanes<V>& p, V H, V M, BitsOf<V>* irreversibleOn = nullptr) noexcept
+EMBERLINE_LANES V susceptibility (const MaterialLanes<V>& p, V H, V M, BitsOf<V>* irreversibleOn = nullptr,
+                                  bool* guarded = nullptr) noexcept
 {
     const auto L = anhysteretic ((H + p.alpha * M) * p.inverseA, p.Ms, M);
     const V d = L.distance;
 
-    V D = p.directedK - p.alpha * d;
     // The guards bind in no real signal, so they wait behind branches rather
     // than lengthen every evaluation's chain; when one binds, it does the
-    // reference's replacement.
+    // reference's replacement and tells the caller.
+    V D = p.directedK - p.alpha * d;
     if (const auto tiny = absolute (D) < 1e-8; anyLane (tiny)) [[unlikely]]
+    {
         D = tiny ? (D >= 0.0 ? splat<V> (1e-8) : splat<V> (-1e-8)) : D;
+        if (guarded != nullptr)
+            *guarded = true;
+    }
     const auto on = p.direction * d > 0.0;
     if (irreversibleOn != nullptr)
         *irreversibleOn = on;
@@ -254,7 +259,11 @@ EMBERLINE_LANES V susceptibility (const MaterialLanes<V>& p, V H, V M, BitsOf<V>
     const V N = irreversible + reversible * D; // n D
     V E = D - p.alpha * N;                     // (1 - alpha n) D
     if (const auto tiny = absolute (E) < 1e-12 * absolute (D); anyLane (tiny)) [[unlikely]]
+    {
         E = tiny ? 1e-12 * D : E;
+        if (guarded != nullptr)
+            *guarded = true;
+    }
     return N / E;
 }
 
@@ -288,7 +297,8 @@ struct NewtonLanes
 
     // The susceptibility at the centres, their upper and lower neighbours and
     // the committed points, each for both cores; smooth tells whether a core's
-    // three points lie on one branch of the irreversible term.
+    // three points lie on one branch of the irreversible term, with no guard
+    // binding.
     struct Results
     {
         Pair f, fPlus, fMinus, start;
@@ -300,30 +310,34 @@ struct NewtonLanes
     EMBERLINE_LANES Results evaluate (Pair centre, Pair eps, bool withStart) const noexcept
     {
         const Pair upper = centre + eps, lower = centre - eps;
+        bool guarded = false;
+        auto onePiece = [&guarded] (auto centreOn, auto upperOn, auto lowerOn) {
+            return ! guarded && centreOn == upperOn && centreOn == lowerOn;
+        };
         if constexpr (Width == 8)
         {
             BitsOf<V> on;
-            const V chi = susceptibility (material, fields, V { centre[0], centre[1], upper[0], upper[1], lower[0], lower[1], startM[0], startM[1] }, &on);
+            const V chi = susceptibility (material, fields, V { centre[0], centre[1], upper[0], upper[1], lower[0], lower[1], startM[0], startM[1] }, &on, &guarded);
             return { Pair { chi[0], chi[1] }, Pair { chi[2], chi[3] }, Pair { chi[4], chi[5] }, Pair { chi[6], chi[7] },
-                     { on[0] == on[2] && on[0] == on[4], on[1] == on[3] && on[1] == on[5] } };
+                     { onePiece (on[0], on[2], on[4]), onePiece (on[1], on[3], on[5]) } };
         }
         else if constexpr (Width == 4)
         {
             BitsOf<V> on;
             BitsOf<Pair> onLower;
-            const V chi = susceptibility (material, fields, V { centre[0], centre[1], upper[0], upper[1] }, &on);
-            const Pair fMinus = susceptibility (pairMaterial, pairField, lower, &onLower);
+            const V chi = susceptibility (material, fields, V { centre[0], centre[1], upper[0], upper[1] }, &on, &guarded);
+            const Pair fMinus = susceptibility (pairMaterial, pairField, lower, &onLower, &guarded);
             return { Pair { chi[0], chi[1] }, Pair { chi[2], chi[3] }, fMinus, withStart ? susceptibility (pairMaterial, startField, startM) : Pair {},
-                     { on[0] == on[2] && on[0] == onLower[0], on[1] == on[3] && on[1] == onLower[1] } };
+                     { onePiece (on[0], on[2], onLower[0]), onePiece (on[1], on[3], onLower[1]) } };
         }
         else
         {
             BitsOf<Pair> onCentre, onUpper, onLower;
-            const Pair f = susceptibility (pairMaterial, pairField, centre, &onCentre);
-            const Pair fPlus = susceptibility (pairMaterial, pairField, upper, &onUpper);
-            const Pair fMinus = susceptibility (pairMaterial, pairField, lower, &onLower);
+            const Pair f = susceptibility (pairMaterial, pairField, centre, &onCentre, &guarded);
+            const Pair fPlus = susceptibility (pairMaterial, pairField, upper, &onUpper, &guarded);
+            const Pair fMinus = susceptibility (pairMaterial, pairField, lower, &onLower, &guarded);
             return { f, fPlus, fMinus, withStart ? susceptibility (pairMaterial, startField, startM) : Pair {},
-                     { onCentre[0] == onUpper[0] && onCentre[0] == onLower[0], onCentre[1] == onUpper[1] && onCentre[1] == onLower[1] } };
+                     { onePiece (onCentre[0], onUpper[0], onLower[0]), onePiece (onCentre[1], onUpper[1], onLower[1]) } };
         }
     }
 };
@@ -373,13 +387,16 @@ EMBERLINE_LANES void solveLockstep (LangevinCore* const* cores, const double* fi
     // The last evaluated iteration as a quadratic model of the susceptibility
     // around its centre, f + u (derivative + u curvature), from the centre and
     // its neighbours. An iterate within one neighbour spacing of that centre,
-    // with all three points on one branch of the irreversible term, takes its
+    // with all three points on one smooth piece of the curve (above), takes its
     // susceptibility from the model instead of three new evaluations. The
-    // curve varies on a scale of the material's a and k over alpha, far wider
-    // than the spacing, so there the model's error is that of the rounded
-    // differences, a few units in the last place of f: an evaluation's own
-    // rounding. In practice it is the third iteration's, whose iterate moved
-    // by the second's small correction.
+    // curve varies on the scale of the material's min (a, k) / alpha; where
+    // that is at least 10^4 spacings (every built-in core: 3e5 and more), the
+    // model's error is that of the rounded differences, a few units in the
+    // last place of f: an evaluation's own rounding. In practice it serves
+    // the third iteration, whose iterate moved by the second's small
+    // correction. A material on a finer scale always evaluates.
+    const Pair alphaTimes1e4 = 1e4 * Pair { core[0]->alpha, core[1]->alpha };
+    const Pair curveScaleTimesAlpha { std::min (core[0]->a, core[0]->k), std::min (core[1]->a, core[1]->k) };
     Pair modelCentre {}, modelF {}, modelDerivative {}, modelCurvature {}, modelReach {};
     bool modelSmooth[2] = { false, false };
 
@@ -420,7 +437,7 @@ EMBERLINE_LANES void solveLockstep (LangevinCore* const* cores, const double* fi
             modelF = f;
             modelDerivative = derivative;
             modelCurvature = ((chi.fPlus - f) + (chi.fMinus - f)) / (twoEps * eps);
-            modelReach = eps;
+            modelReach = alphaTimes1e4 * eps <= curveScaleTimesAlpha ? eps : splat<Pair> (-1.0);
             modelSmooth[0] = chi.smooth[0];
             modelSmooth[1] = chi.smooth[1];
         }
