@@ -1,5 +1,6 @@
 #include "dsp/HysteresisModel.h"
 #include "dsp/LangevinPade.h"
+#include "tests/dsp/RoundMaterial.h"
 #include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -16,21 +17,6 @@ using Model = corvane::HysteresisModel<corvane::LangevinPade>;
 
 namespace
 {
-// A material with round numbers, so susceptibilities can be worked by hand:
-// at H + alpha M = 0 the Langevin argument is 0, L = 0 and L' = 1/3.
-TransformerConfig roundMaterial()
-{
-    TransformerConfig config;
-    config.Ms = 3.0f;
-    config.a = 1.0f;
-    config.alpha = 0.5f;
-    config.k = 1.0f;
-    config.c = 0.5f;
-    config.eddyCoefficient = 0.0f;
-    config.excessCoefficient = 0.0f;
-    return config;
-}
-
 TransformerConfig losslessJensen()
 {
     auto config = TransformerConfig::Jensen_JT115KE();

@@ -5,6 +5,7 @@
 // rare branch sits beside one that does not, on every instruction set the
 // machine offers.
 #include "dsp/LockstepCoreSolver.h"
+#include "tests/dsp/RoundMaterial.h"
 
 #include <gtest/gtest.h>
 
@@ -17,17 +18,6 @@ using corvane::TransformerConfig;
 
 namespace
 {
-TransformerConfig roundMaterial() // L = 0 and L' = 1/3 at H + alpha M = 0
-{
-    TransformerConfig config;
-    config.Ms = 3.0f;
-    config.a = 1.0f;
-    config.alpha = 0.5f;
-    config.k = 1.0f;
-    config.c = 0.5f;
-    return config;
-}
-
 struct Case
 {
     const char* name;
