@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/PluginEditor.h"
+#include "tests/editor/ComponentSearch.h"
 #include "tests/plugin/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +57,7 @@ protected:
     template <typename ComponentType = juce::Component>
     ComponentType* find (const juce::String& id) const
     {
-        return dynamic_cast<ComponentType*> (findIn (*editor, id));
+        return dynamic_cast<ComponentType*> (findComponentWithId (*editor, id));
     }
 
     juce::Slider& knob (const juce::String& parameterID) const
@@ -85,18 +86,6 @@ protected:
     std::unique_ptr<PluginEditor> editor;
 
 private:
-    static juce::Component* findIn (juce::Component& parent, const juce::String& id)
-    {
-        for (auto* child : parent.getChildren())
-        {
-            if (child->getComponentID() == id)
-                return child;
-            if (auto* found = findIn (*child, id))
-                return found;
-        }
-        return nullptr;
-    }
-
     static juce::Label* findLabel (juce::Component& parent, const juce::String& text)
     {
         for (auto* child : parent.getChildren())

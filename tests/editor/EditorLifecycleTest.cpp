@@ -4,6 +4,7 @@
 // must find nothing left at exit (the test's output is checked for it).
 #include "editor/BHScopeComponent.h"
 #include "editor/PluginEditor.h"
+#include "tests/editor/ComponentSearch.h"
 #include "tests/plugin/ProcessorHarness.h"
 #include "tests/support/MessageLoop.h"
 
@@ -14,16 +15,6 @@
 
 namespace
 {
-juce::Component* findIn (juce::Component& parent, const juce::String& id)
-{
-    if (parent.getComponentID() == id)
-        return &parent;
-    for (auto* child : parent.getChildren())
-        if (auto* found = findIn (*child, id))
-            return found;
-    return nullptr;
-}
-
 // A host's audio thread: programme through the processor block after block,
 // with the gain, hysteresis and character automated now and then, as a host does from
 // its audio thread.
@@ -89,11 +80,11 @@ TEST (EditorLifecycle, TwoHundredOpeningsWithSkinSwitchesAndResizesWhileAudioRun
         ASSERT_NE (editor, nullptr);
 
         if (round % 2 == 0)
-            dynamic_cast<juce::Button*> (findIn (*editor, "skin"))->onClick();
+            dynamic_cast<juce::Button*> (findComponentWithId (*editor, "skin"))->onClick();
         editor->setSize (450 + (round * 37) % 751, 450 + (round * 37) % 751);
 
         // A few frames of what the message thread does while the window is open.
-        auto* scope = dynamic_cast<BHScopeComponent*> (findIn (*editor, "bhScope"));
+        auto* scope = dynamic_cast<BHScopeComponent*> (findComponentWithId (*editor, "bhScope"));
         ASSERT_NE (scope, nullptr);
         for (int tick = 0; tick < round % 4; ++tick)
         {
