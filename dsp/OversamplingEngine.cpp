@@ -104,22 +104,12 @@ void OversamplingEngine::clear() noexcept
         std::memset (bufferB, 0, static_cast<std::size_t> (capacityB) * sizeof (float));
 }
 
-void OversamplingEngine::interpolate2x (HalfbandFilter& filter, const float* in, float* out, int n) noexcept
-{
-    filter.interpolate (in, out, n);
-}
-
-void OversamplingEngine::decimate2x (HalfbandFilter& filter, const float* in, float* out, int n) noexcept
-{
-    filter.decimate (in, out, n);
-}
-
 void OversamplingEngine::upsample4x (const float* in, int n) noexcept
 {
     if (n > maxBlock())
         return;
-    interpolate2x (up1, in, bufferB, n);
-    interpolate2x (up2, bufferB, bufferA, 2 * n);
+    up1.interpolate (in, bufferB, n);
+    up2.interpolate (bufferB, bufferA, 2 * n);
 }
 
 void OversamplingEngine::downsample4x (float* out, int n) noexcept
@@ -129,8 +119,8 @@ void OversamplingEngine::downsample4x (float* out, int n) noexcept
         std::memset (out, 0, static_cast<std::size_t> (n) * sizeof (float));
         return;
     }
-    decimate2x (down1, bufferA, bufferB, 2 * n);
-    decimate2x (down2, bufferB, out, n);
+    down1.decimate (bufferA, bufferB, 2 * n);
+    down2.decimate (bufferB, out, n);
 }
 
 } // namespace corvane

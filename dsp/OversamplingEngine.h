@@ -36,11 +36,6 @@ public:
     // Host samples the buffers hold room for.
     int maxBlock() const noexcept { return capacityA / factor; }
 
-    // 2x by zero-stuffing; out holds 2n samples.
-    static void interpolate2x (HalfbandFilter& filter, const float* in, float* out, int n) noexcept;
-    // Every input passes the filter, every second output is kept; in holds 2n.
-    static void decimate2x (HalfbandFilter& filter, const float* in, float* out, int n) noexcept;
-
     // in (n host samples) -> bufferB (2n) -> bufferA (4n). Does nothing when
     // n exceeds maxBlock().
     void upsample4x (const float* in, int n) noexcept;

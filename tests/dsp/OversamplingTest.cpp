@@ -124,12 +124,12 @@ TEST (HalfbandFilter, ClearForgetsThePast)
     EXPECT_EQ (filter.process (0.0f), h1);
 }
 
-TEST (OversamplingEngine, InterpolatorZeroStuffsAndRestoresTheLevel)
+TEST (HalfbandFilter, InterpolatorZeroStuffsAndRestoresTheLevel)
 {
     HalfbandFilter filter;
     const auto in = impulseAt (0, 40);
     std::vector<float> out (80);
-    OversamplingEngine::interpolate2x (filter, in.data(), out.data(), 40);
+    filter.interpolate (in.data(), out.data(), 40);
 
     const auto kernel = impulseResponse (80);
     for (size_t i = 0; i < out.size(); ++i)
@@ -139,7 +139,7 @@ TEST (OversamplingEngine, InterpolatorZeroStuffsAndRestoresTheLevel)
     // the sum of the odd taps on the other, each within about 1e-5 of 1.
     std::vector<float> ones (100, 1.0f), up (200);
     filter.clear();
-    OversamplingEngine::interpolate2x (filter, ones.data(), up.data(), 100);
+    filter.interpolate (ones.data(), up.data(), 100);
     EXPECT_EQ (up[198], 2.0f * h26);
     EXPECT_NEAR (up[199], 1.0f, 2e-5f);
 }
@@ -180,7 +180,7 @@ TEST (HalfbandFilter, BlockFiltersGiveTheBitsAndStateOfPerSampleProcessing)
         }
 }
 
-TEST (OversamplingEngine, DecimatorFiltersEveryInputAndKeepsEvenOutputs)
+TEST (HalfbandFilter, DecimatorFiltersEveryInputAndKeepsEvenOutputs)
 {
     struct Case
     {
@@ -194,7 +194,7 @@ TEST (OversamplingEngine, DecimatorFiltersEveryInputAndKeepsEvenOutputs)
         HalfbandFilter filter;
         const auto in = impulseAt (c.impulseAt, 80);
         std::vector<float> out (40);
-        OversamplingEngine::decimate2x (filter, in.data(), out.data(), 40);
+        filter.decimate (in.data(), out.data(), 40);
         EXPECT_EQ (out[static_cast<size_t> (c.outputIndex)], c.expected);
     }
 }
