@@ -140,9 +140,14 @@ SampleDataStart findSampleDataStart (juce::InputStream& in)
 {
     if (bool rf64 = false; startsAsWav (in, rf64))
         return findWavData (in, rf64);
-    if (! in.setPosition (0) || static_cast<juce::uint32> (in.readInt()) != chunkId ("FORM"))
+    if (! startsAsAiff (in))
         return {};
     return findAiffData (in);
+}
+
+bool startsAsAiff (juce::InputStream& in)
+{
+    return in.setPosition (0) && static_cast<juce::uint32> (in.readInt()) == chunkId ("FORM");
 }
 
 int declaredWavChannels (juce::InputStream& in)

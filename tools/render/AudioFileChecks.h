@@ -18,6 +18,9 @@ struct SampleDataStart
 };
 SampleDataStart findSampleDataStart (juce::InputStream& in);
 
+// Whether the stream begins as an AIFF file ("FORM"), leaving it past the tag.
+bool startsAsAiff (juce::InputStream& in);
+
 // The channel count a WAV file's format chunk declares (0 when it is no WAV
 // file or has none). Looked at before JUCE opens a file: its reader builds a
 // speaker layout of that many channels, and a damaged count runs past the

@@ -4,8 +4,6 @@
 #include "FileReplacement.h"
 #include "InputFiles.h"
 
-#include <cstring>
-
 namespace
 {
 // Lets a writer that deletes its stream write into one it does not own.
@@ -35,7 +33,7 @@ bool readAudioFile (const juce::File& file, AudioClip& clip, juce::String& error
         return false;
 
     // A look at the header first, for what JUCE's readers cannot take safely.
-    bool startsAsAiff = false;
+    bool isAiffFile = false;
     if (juce::FileInputStream in (file); in.openedOk())
     {
         if (const auto channels = declaredWavChannels (in); channels > 2)
@@ -43,8 +41,7 @@ bool readAudioFile (const juce::File& file, AudioClip& clip, juce::String& error
             error = tooManyChannels (file, channels);
             return false;
         }
-        char tag[4] {};
-        startsAsAiff = in.setPosition (0) && in.read (tag, 4) == 4 && std::memcmp (tag, "FORM", 4) == 0;
+        isAiffFile = startsAsAiff (in);
     }
 
     juce::AudioFormatManager formats;
@@ -54,7 +51,7 @@ bool readAudioFile (const juce::File& file, AudioClip& clip, juce::String& error
 
     // AIFF goes through memory, with the chunks JUCE cannot read safely hidden.
     juce::MemoryBlock aiff;
-    const bool isAiff = startsAsAiff && file.loadFileAsData (aiff);
+    const bool isAiff = isAiffFile && file.loadFileAsData (aiff);
     if (isAiff)
         hideAiffCategoryChunks (aiff);
     std::unique_ptr<juce::AudioFormatReader> reader (isAiff ? formats.createReaderFor (std::make_unique<juce::MemoryInputStream> (aiff, false))
