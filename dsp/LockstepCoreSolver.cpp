@@ -437,6 +437,7 @@ EMBERLINE_LANES void solveLockstep (LangevinCore* const* cores, const double* fi
             modelF = f;
             modelDerivative = derivative;
             modelCurvature = ((chi.fPlus - f) + (chi.fMinus - f)) / (twoEps * eps);
+            // A negative reach: no iterate of a coarse material is within it.
             modelReach = alphaTimes1e4 * eps <= curveScaleTimesAlpha ? eps : splat<Pair> (-1.0);
             modelSmooth[0] = chi.smooth[0];
             modelSmooth[1] = chi.smooth[1];
