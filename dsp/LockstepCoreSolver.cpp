@@ -1,7 +1,9 @@
 // The implicit Jiles-Atherton step of two cores in lockstep, in GCC vector
 // extensions. The physics is HysteresisModel's; only the evaluation order and
-// the hyperbolic functions differ. One body is compiled for three instruction
-// sets through target attributes and picked when the kernel is prepared.
+// the hyperbolic functions differ. On x86-64 one body is compiled for four
+// instruction sets through target attributes and picked when the kernel is
+// prepared; elsewhere the portable two-lane build is the only one (NEON on
+// arm64).
 //
 // Lanes alternate between the two cores (core 0 in even lanes, core 1 in odd
 // ones). A Newton iteration evaluates eight points, the point and its two
@@ -514,6 +516,7 @@ void solveBaseline (LangevinCore* const* cores, const double* fields, int count)
     solveLockstep<2> (cores, fields, count);
 }
 
+#if defined(__x86_64__)
 // SSE2 has no blend: every lane-wise choice costs three logic instructions.
 [[gnu::target ("sse4.1")]] void solveSse41 (LangevinCore* const* cores, const double* fields, int count) noexcept
 {
@@ -529,10 +532,12 @@ void solveBaseline (LangevinCore* const* cores, const double* fields, int count)
 {
     solveLockstep<8> (cores, fields, count);
 }
+#endif
 } // namespace
 
 InstructionSet supportedInstructionSet (InstructionSet ceiling) noexcept
 {
+#if defined(__x86_64__)
     __builtin_cpu_init();
     // libgcc's answers include the operating system's support for the wider
     // register state.
@@ -542,6 +547,9 @@ InstructionSet supportedInstructionSet (InstructionSet ceiling) noexcept
         return InstructionSet::avx2;
     if (ceiling >= InstructionSet::sse41 && __builtin_cpu_supports ("sse4.1"))
         return InstructionSet::sse41;
+#else
+    (void) ceiling;
+#endif
     return InstructionSet::baseline;
 }
 
@@ -552,12 +560,17 @@ const char* instructionSetName (InstructionSet set) noexcept
         case InstructionSet::avx512: return "AVX-512";
         case InstructionSet::avx2: return "AVX2";
         case InstructionSet::sse41: return "SSE4.1";
+#if defined(__x86_64__)
         default: return "x86-64 baseline";
+#else
+        default: return "portable";
+#endif
     }
 }
 
 LockstepSolve lockstepSolverFor (InstructionSet set) noexcept
 {
+#if defined(__x86_64__)
     switch (set)
     {
         case InstructionSet::avx512: return solveAvx512;
@@ -565,6 +578,10 @@ LockstepSolve lockstepSolverFor (InstructionSet set) noexcept
         case InstructionSet::sse41: return solveSse41;
         default: return solveBaseline;
     }
+#else
+    (void) set;
+    return solveBaseline;
+#endif
 }
 
 } // namespace corvane
