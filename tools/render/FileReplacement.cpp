@@ -53,15 +53,6 @@ private:
     int error = 0;
 };
 
-juce::String describeExistingTarget (const juce::File& target)
-{
-    struct stat info {};
-    if (::stat (target.getFullPathName().toRawUTF8(), &info) != 0 || S_ISREG (info.st_mode))
-        return {};
-    return "cannot replace " + target.getFullPathName()
-         + (S_ISDIR (info.st_mode) ? juce::String (": it is a folder") : juce::String (": it is not a regular file"));
-}
-
 // Writes, syncs and closes; the first error wins.
 int writeAndClose (int fd, const std::function<bool (juce::OutputStream&)>& write)
 {
@@ -78,16 +69,23 @@ int writeAndClose (int fd, const std::function<bool (juce::OutputStream&)>& writ
 }
 } // namespace
 
-bool replaceFileContents (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write, juce::String& error)
+juce::String checkReplaceableTarget (const juce::File& target)
 {
     const auto folder = target.getParentDirectory();
     if (! folder.isDirectory())
-    {
-        error = "output folder does not exist: " + folder.getFullPathName();
+        return "output folder does not exist: " + folder.getFullPathName();
+    struct stat info {};
+    if (::stat (target.getFullPathName().toRawUTF8(), &info) != 0 || S_ISREG (info.st_mode))
+        return {};
+    return "cannot replace " + target.getFullPathName()
+         + (S_ISDIR (info.st_mode) ? juce::String (": it is a folder") : juce::String (": it is not a regular file"));
+}
+
+bool replaceFileContents (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write, juce::String& error)
+{
+    if (error = checkReplaceableTarget (target); error.isNotEmpty())
         return false;
-    }
-    if (error = describeExistingTarget (target); error.isNotEmpty())
-        return false;
+    const auto folder = target.getParentDirectory();
 
     // Beside the target, so the final rename stays on one file system.
     const juce::TemporaryFile temp (target, juce::TemporaryFile::useHiddenFile);

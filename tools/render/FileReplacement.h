@@ -13,3 +13,7 @@
 // folder or a device is refused. On failure returns false with a message
 // naming the file.
 bool replaceFileContents (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write, juce::String& error);
+
+// Empty when `target` could be replaced: its folder exists and it is absent or
+// a regular file. Otherwise the reason, naming the file or folder.
+juce::String checkReplaceableTarget (const juce::File& target);

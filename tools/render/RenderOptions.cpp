@@ -55,6 +55,7 @@ juce::String renderUsage()
            "  --loop-png FILE        draw the core's B-H loop during the render as a PNG\n"
            "  --demo                 render a built-in 10 s programme instead of an input file\n"
            "  --dry-output FILE      with --demo: where the dry programme goes (default: beside OUTPUT)\n"
+           "  -f, --force            replace existing output files even when they are write-protected\n"
            "  -h, --help             this help\n";
 }
 
@@ -88,6 +89,8 @@ ParsedOptions parseRenderOptions (const std::vector<juce::String>& args)
             o.demo = true;
         else if (arg == "--no-latency-compensation")
             o.compensateLatency = false;
+        else if (arg == "-f" || arg == "--force")
+            o.replaceWriteProtected = true;
         else if (arg == "-o" || arg == "--output")
         {
             if (! value (o.outputPath))

@@ -17,6 +17,7 @@ struct RenderOptions
     bool demo = false;
     bool floatOutput = false;        // 32-bit float instead of 24-bit
     bool compensateLatency = true;
+    bool replaceWriteProtected = false; // --force, as cp -f
     bool showHelp = false;
     int blockSize = 512;
 

@@ -7,6 +7,7 @@
 #include "LevelStats.h"
 #include "LoopPlot.h"
 #include "OfflineRenderer.h"
+#include "RenderFiles.h"
 #include "RenderOptions.h"
 #include "plugin/ParamIDs.h"
 #include "plugin/PluginProcessor.h"
@@ -92,28 +93,34 @@ int runRenderTool (const std::vector<juce::String>& args, std::ostream& out, std
 
     const auto cwd = juce::File::getCurrentWorkingDirectory();
     const auto outputFile = cwd.getChildFile (o.outputPath);
+    const auto dryFile = o.dryOutputPath.isNotEmpty() ? cwd.getChildFile (o.dryOutputPath) : outputFile.getSiblingFile ("demo-dry.wav");
     juce::String error;
+
+    // Nothing is written until every file is known to be safe to write.
+    std::vector<RenderFile> files { { "the output (-o)", outputFile, false } };
+    const auto add = [&] (const juce::String& path, const juce::String& role, bool isInput, const juce::String& updatedBy = {}) {
+        if (path.isNotEmpty())
+            files.push_back ({ role, cwd.getChildFile (path), isInput, updatedBy });
+    };
+    add (o.inputPath, "the input", true);
+    add (o.stateInPath, "the state file (--state-in)", true, "--state-out"); // a saved state may be updated in place
+    add (o.stateOutPath, "--state-out", false);
+    add (o.loopPngPath, "--loop-png", false);
+    if (o.demo)
+        files.push_back ({ "the dry programme (--dry-output)", dryFile, false });
+    if (error = checkRenderFiles (files, o.replaceWriteProtected); error.isNotEmpty())
+        return fail (err, error);
 
     AudioClip input;
     if (o.demo)
     {
         input = makeDemoProgramme();
-        const auto dryFile = o.dryOutputPath.isNotEmpty() ? cwd.getChildFile (o.dryOutputPath)
-                                                          : outputFile.getSiblingFile ("demo-dry.wav");
-        if (dryFile == outputFile)
-            return fail (err, "the dry and processed files must differ: choose another --dry-output");
         if (! writeWavFile (dryFile, input, o.floatOutput, error))
             return fail (err, error);
         out << "dry programme: " << dryFile.getFullPathName() << "\n";
     }
-    else
-    {
-        const auto inputFile = cwd.getChildFile (o.inputPath);
-        if (inputFile == outputFile)
-            return fail (err, "the output would overwrite the input: choose another output file");
-        if (! readAudioFile (inputFile, input, error))
-            return fail (err, error);
-    }
+    else if (! readAudioFile (cwd.getChildFile (o.inputPath), input, error))
+        return fail (err, error);
 
     PluginProcessor processor;
     if (o.stateInPath.isNotEmpty() && ! loadState (processor, cwd.getChildFile (o.stateInPath), error))

@@ -1,0 +1,99 @@
+#include "tests/tools/RenderToolFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+// Every file under the folder with its bytes, to prove a refused run wrote,
+// replaced and created nothing.
+std::map<juce::String, juce::MemoryBlock> snapshotOf (const juce::File& folder)
+{
+    std::map<juce::String, juce::MemoryBlock> files;
+    for (const auto& f : folder.findChildFiles (juce::File::findFiles, true, "*", juce::File::FollowSymlinks::no))
+        files[f.getRelativePathFrom (folder)] = bytesOf (f);
+    return files;
+}
+} // namespace
+
+TEST_F (RenderToolTest, OutputsThatNameAnInputOrEachOtherAreRefusedBeforeAnythingIsWritten)
+{
+    writeInput ("in.wav", 2, 2400);
+    ASSERT_EQ (run ({ "{dir}/in.wav", "-o", "{dir}/old.wav", "--state-out", "{dir}/saved.state" }), 0) << err.str();
+    ASSERT_TRUE (folder.getChildFile ("sub").createDirectory());
+    ASSERT_EQ (link (folder.getChildFile ("in.wav").getFullPathName().toRawUTF8(), folder.getChildFile ("hard.wav").getFullPathName().toRawUTF8()), 0);
+    ASSERT_TRUE (folder.getChildFile ("in.wav").createSymbolicLink (folder.getChildFile ("sub/link.wav"), false));
+
+    const struct
+    {
+        std::vector<juce::String> args;
+        const char* message;
+    } cases[] {
+        { { "{dir}/in.wav", "-o", "{dir}/out.wav", "--state-out", "{dir}/in.wav" }, "--state-out would overwrite the input" },
+        { { "{dir}/in.wav", "-o", "{dir}/out.wav", "--loop-png", "{dir}/in.wav" }, "--loop-png would overwrite the input" },
+        { { "{dir}/in.wav", "-o", "{dir}/hard.wav" }, "would overwrite the input" },
+        { { "{dir}/in.wav", "-o", "{dir}/sub/link.wav" }, "would overwrite the input" },
+        { { "{dir}/sub/link.wav", "-o", "{dir}/sub/../in.wav" }, "would overwrite the input" },
+        { { "{dir}/in.wav", "-o", "{dir}/old.wav", "--state-out", "{dir}/old.wav" }, "the output (-o) and --state-out name the same file" },
+        { { "{dir}/in.wav", "-o", "{dir}/old.wav", "--loop-png", "{dir}/sub/../old.wav" }, "the output (-o) and --loop-png name the same file" },
+        { { "{dir}/in.wav", "-o", "{dir}/new.wav", "--loop-png", "{dir}/sub/../new.wav" }, "the output (-o) and --loop-png name the same file" },
+        { { "{dir}/in.wav", "-o", "{dir}/new.wav", "--state-out", "{dir}/x", "--loop-png", "{dir}/sub/../x" }, "--state-out and --loop-png" },
+        { { "{dir}/in.wav", "-o", "{dir}/new.wav", "--state-in", "{dir}/saved.state", "--loop-png", "{dir}/saved.state" },
+          "--loop-png would overwrite the state file" },
+        { { "--demo", "-o", "{dir}/demo.wav", "--dry-output", "{dir}/demo.wav" }, "the output (-o) and the dry programme" },
+        { { "--demo", "-o", "{dir}/demo.wav", "--state-out", "{dir}/demo-dry.wav" }, "--state-out and the dry programme (--dry-output) name the same file" },
+    };
+    const auto before = snapshotOf (folder);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.message);
+        EXPECT_EQ (run (c.args), 1);
+        EXPECT_NE (err.str().find (c.message), std::string::npos) << err.str();
+        EXPECT_TRUE (snapshotOf (folder) == before);
+    }
+
+    // A saved state may be updated in place.
+    EXPECT_EQ (run ({ "{dir}/in.wav", "-o", "{dir}/out.wav", "--state-in", "{dir}/saved.state", "--state-out", "{dir}/saved.state" }), 0)
+        << err.str();
+}
+
+TEST_F (RenderToolTest, WriteProtectedOutputsAreReplacedOnlyWithForce)
+{
+    writeInput ("in.wav", 1, 2400);
+    const auto kept = juce::String ("a file the user protected");
+    const auto protect = [&] (const char* name) {
+        const auto file = folder.getChildFile (name);
+        file.replaceWithText (kept);
+        ASSERT_EQ (chmod (file.getFullPathName().toRawUTF8(), 0444), 0);
+    };
+    protect ("out.wav");
+    protect ("out.state");
+    protect ("out.png");
+
+    const struct
+    {
+        std::vector<juce::String> args;
+        const char* protectedFile;
+    } cases[] {
+        { { "{dir}/in.wav", "-o", "{dir}/out.wav" }, "out.wav" },
+        { { "{dir}/in.wav", "-o", "{dir}/new.wav", "--state-out", "{dir}/out.state" }, "out.state" },
+        { { "{dir}/in.wav", "-o", "{dir}/new.wav", "--loop-png", "{dir}/out.png" }, "out.png" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.protectedFile);
+        EXPECT_EQ (run (c.args), 1);
+        EXPECT_NE (err.str().find ("write-protected: add --force"), std::string::npos) << err.str();
+        EXPECT_EQ (folder.getChildFile (c.protectedFile).loadFileAsString(), kept);
+        EXPECT_FALSE (folder.getChildFile ("new.wav").exists()); // refused before the render wrote anything
+
+        auto forced = c.args;
+        forced.push_back ("--force");
+        EXPECT_EQ (run (forced), 0) << err.str();
+        EXPECT_NE (folder.getChildFile (c.protectedFile).loadFileAsString(), kept);
+        folder.getChildFile ("new.wav").deleteFile();
+    }
+}
