@@ -75,6 +75,11 @@ void FeedbackPrompt::removeCard()
     if (card == nullptr)
         return;
 
+    // Removing a focused card would hand the focus to the first control
+    // beneath, which would then show a focus ring nobody asked for.
+    if (card->hasKeyboardFocus (true))
+        card->giveAwayKeyboardFocus();
+
     content.removeChildComponent (card.get());
     card.reset();
     content.repaint();

@@ -57,12 +57,19 @@ public:
         void paint (juce::Graphics&) override;
         void paintOverChildren (juce::Graphics&) override;
 
+        // While a layer (the feedback card) covers the whole content, the
+        // keyboard stays on it: focus beneath moves into it, and Tab, Shift+Tab
+        // or a search for a default focus find only the layer's own stops.
+        void childrenChanged() override;
+        std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
+
     private:
         void paintModern (juce::Graphics&);
         void paintVintage (juce::Graphics&);
         void paintVintageLight (juce::Graphics&);
-        // Whether a card (the feedback card) lies over the whole content.
-        bool coveredByCard() const;
+        // The visible child that lies over the whole content (the feedback
+        // card), or null.
+        juce::Component* coveringLayer() const;
         void drawLogo (juce::Graphics&, const juce::Drawable* logo, float opacity) const;
 
         PluginEditor& owner;

@@ -1,5 +1,6 @@
 #include "editor/PluginEditor.h"
 
+#include "editor/LayerFocusTraverser.h"
 #include "editor/PanelLayout.h"
 #include "editor/UiColours.h"
 #include "lookandfeel/GlyphWidth.h"
@@ -142,7 +143,7 @@ void PluginEditor::SkinContent::paintOverChildren (juce::Graphics& g)
         g.fillRect (getLocalBounds());
     }
 
-    if (fade > 0.0f || coveredByCard() || ! owner.vintageActive)
+    if (fade > 0.0f || coveringLayer() != nullptr || ! owner.vintageActive)
         return;
     paintVintageLight (g);
 }
@@ -170,10 +171,32 @@ void PluginEditor::SkinContent::paintVintageLight (juce::Graphics& g)
     g.fillRect (0.0f, 0.0f, W, H);
 }
 
-bool PluginEditor::SkinContent::coveredByCard() const
+juce::Component* PluginEditor::SkinContent::coveringLayer() const
 {
     for (auto* child : getChildren())
         if (child->isVisible() && child->getBounds().contains (getLocalBounds()))
-            return true;
-    return false;
+            return child;
+    return nullptr;
+}
+
+void PluginEditor::SkinContent::childrenChanged()
+{
+    auto* layer = coveringLayer();
+
+    // As its own focus container the covered content keeps the window's
+    // search for a default focus (on activation, say) away from the controls.
+    setFocusContainerType (layer != nullptr ? FocusContainerType::keyboardFocusContainer : FocusContainerType::none);
+
+    if (layer != nullptr && hasKeyboardFocus (true) && ! layer->hasKeyboardFocus (true))
+    {
+        getCurrentlyFocusedComponent()->giveAwayKeyboardFocus();
+        grabKeyboardFocus(); // finds the layer's first stop, if it has one
+    }
+}
+
+std::unique_ptr<juce::ComponentTraverser> PluginEditor::SkinContent::createKeyboardFocusTraverser()
+{
+    if (auto* layer = coveringLayer())
+        return std::make_unique<LayerFocusTraverser> (*layer);
+    return Component::createKeyboardFocusTraverser();
 }

@@ -3,10 +3,19 @@
 #include "feedback/Outbox.h"
 #include "tests/editor/EditorFixture.h"
 #include "tests/feedback/FeedbackCardTestSupport.h"
+#include "tests/support/StandInWindow.h"
+
+#include <chrono>
+#include <set>
 
 namespace
 {
+using namespace std::chrono_literals;
+using testsupport::sendButtonOf;
+using testsupport::textFieldOf;
+
 constexpr juce::int64 dayMs = 24 * 60 * 60 * 1000LL;
+constexpr juce::int64 weekMs = 7 * dayMs;
 
 // The editor's feedback question, on the feedback folder of the test's
 // temporary home, emptied for every test.
@@ -31,6 +40,28 @@ protected:
     }
 
     BetaFeedbackCard* card() const { return find<BetaFeedbackCard> ("betaFeedback"); }
+
+    std::vector<float> parameterValues() const
+    {
+        std::vector<float> values;
+        for (auto* p : harness.processor->getParameters())
+            values.push_back (p->getValue());
+        return values;
+    }
+
+    // Where a component of the editor sits in the editor's pixels.
+    juce::Rectangle<float> inEditor (juce::Component& c) const
+    {
+        return editor->getLocalArea (&c, c.getLocalBounds().toFloat());
+    }
+
+    // Whether a component of the editor other than the card holds the keyboard.
+    bool focusBeneathCard() const
+    {
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        auto* shown = card();
+        return focused != nullptr && editor->isParentOf (focused) && (shown == nullptr || ! shown->isParentOf (focused));
+    }
 
     const juce::File folder = beta::defaultFolder();
 };
@@ -89,5 +120,82 @@ TEST_F (EditorFeedback, ClosingWithAHalfWrittenCardQueuesNothing)
     EXPECT_FALSE (beta::loadState (folder).day7Done);
     open (true);
     EXPECT_NE (card(), nullptr) << "asked again at the next opening";
+}
+TEST_F (EditorFeedback, TheKeyboardStaysOnTheCardAndNoFocusIsLeftBehindInBothSkins)
+{
+    const std::vector<juce::KeyPress> keys { juce::KeyPress (juce::KeyPress::tabKey),
+                                             juce::KeyPress (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0),
+                                             juce::KeyPress (juce::KeyPress::upKey),
+                                             juce::KeyPress (juce::KeyPress::downKey),
+                                             juce::KeyPress (juce::KeyPress::leftKey),
+                                             juce::KeyPress (juce::KeyPress::rightKey) };
+
+    for (const auto vintage : { true, false })
+    {
+        SCOPED_TRACE (vintage ? "Vintage" : "Modern");
+        // Due 2.5 s after opening: the card arrives with the next check while a control
+        // beneath holds the keyboard.
+        storeState (juce::Time::currentTimeMillis() - weekMs + 2500, false);
+        open (vintage);
+        ASSERT_EQ (card(), nullptr);
+        testsupport::StandInWindow window (*editor);
+        find ("oversampling")->grabKeyboardFocus();
+        ASSERT_TRUE (focusBeneathCard());
+
+        ASSERT_TRUE (deliverMessagesUntil ([this] { return card() != nullptr; }, 10s));
+        auto& shown = *card();
+        EXPECT_TRUE (textFieldOf (shown).hasKeyboardFocus (false)) << "the focus moved into the card";
+        testsupport::type (shown, "Warm and round, more please");
+        ASSERT_TRUE (sendButtonOf (shown).isEnabled());
+
+        const auto before = parameterValues();
+        std::set<juce::Component*> stops;
+        for (int round = 0; round < 3; ++round)
+            for (const auto& key : keys)
+            {
+                window.press (key);
+                stops.insert (juce::Component::getCurrentlyFocusedComponent());
+                EXPECT_FALSE (focusBeneathCard()) << key.getTextDescription();
+            }
+        EXPECT_EQ (stops, (std::set<juce::Component*> { &textFieldOf (shown), &sendButtonOf (shown) }));
+        EXPECT_EQ (parameterValues(), before);
+
+        window.click (inEditor (sendButtonOf (shown)).getCentre());
+        ASSERT_TRUE (shown.isSent());
+        ASSERT_TRUE (deliverMessagesUntil ([this] { return card() == nullptr; }, 10s));
+        EXPECT_FALSE (focusBeneathCard()) << "no control was handed the focus when the card went";
+        EXPECT_EQ (parameterValues(), before);
+    }
+}
+
+TEST_F (EditorFeedback, AClickAnywhereButTheFieldAndSendChangesNothingInBothSkins)
+{
+    storeState (juce::Time::currentTimeMillis() - 8 * dayMs, false);
+
+    for (const auto vintage : { true, false })
+    {
+        SCOPED_TRACE (vintage ? "Vintage" : "Modern");
+        open (vintage);
+        ASSERT_NE (card(), nullptr);
+        testsupport::StandInWindow window (*editor);
+        auto& shown = *card();
+        testsupport::type (shown, "Enough words to send");
+        const auto field = inEditor (textFieldOf (shown));
+        const auto send = inEditor (sendButtonOf (shown));
+        const auto skinText = find<juce::TextButton> ("skin")->getButtonText();
+        const auto before = parameterValues();
+
+        // Every control lies under this grid, the corner resizer included.
+        for (float y = 5.0f; y < 600.0f; y += 15.0f)
+            for (float x = 5.0f; x < 600.0f; x += 15.0f)
+                if (! field.contains (x, y) && ! send.contains (x, y))
+                    window.click ({ x, y });
+
+        EXPECT_EQ (parameterValues(), before);
+        EXPECT_EQ (find<juce::TextButton> ("skin")->getButtonText(), skinText) << "the skin stayed";
+        EXPECT_EQ (card(), &shown);
+        EXPECT_FALSE (shown.isSent());
+        EXPECT_FALSE (focusBeneathCard());
+    }
 }
 } // namespace
