@@ -97,3 +97,17 @@ TEST_F (RenderToolTest, WriteProtectedOutputsAreReplacedOnlyWithForce)
         folder.getChildFile ("new.wav").deleteFile();
     }
 }
+
+TEST_F (RenderToolTest, OutputNamesUpToTheLongestLegalOneAreWritten)
+{
+    writeInput ("in.wav", 1, 1000);
+    for (const int length : { 242, 255 })
+    {
+        SCOPED_TRACE (length);
+        const auto name = juce::String::repeatedString ("n", length - 4) + ".wav";
+        ASSERT_EQ (run ({ "{dir}/in.wav", "-o", "{dir}/" + name, "--state-out", "{dir}/" + name.replace (".wav", ".xyz") }), 0)
+            << err.str();
+        EXPECT_EQ (read (name).samples.getNumSamples(), 1000);
+        EXPECT_TRUE (folder.getChildFile (name.replace (".wav", ".xyz")).existsAsFile());
+    }
+}

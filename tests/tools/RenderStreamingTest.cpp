@@ -1,4 +1,7 @@
+#include "tests/support/PeakMemory.h"
 #include "tests/tools/RenderToolFixture.h"
+
+#include <juce_graphics/juce_graphics.h>
 
 #include <gtest/gtest.h>
 
@@ -81,4 +84,35 @@ TEST_F (RenderToolTest, RendersTheSameBitsAsEver)
         const auto got = fingerprint (folder.getChildFile ("out.wav"));
         EXPECT_EQ (got, c.expected) << "0x" << std::hex << std::setw (16) << std::setfill ('0') << got << "ull";
     }
+}
+
+// Twenty minutes at 8 kHz: more samples than any of the renderer's buffers
+// holds by far, written here a block at a time and rendered with a loop
+// picture. Held whole, input and output would take 38 MB each as floats.
+TEST_F (RenderToolTest, RendersAnyLengthInBoundedMemory)
+{
+    constexpr double rate = 8000.0;
+    constexpr int minutes = 20;
+    const auto input = folder.getChildFile ("long.wav");
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (input.createOutputStream().release(), rate, 1, 16, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        const auto second = material (1, (int) rate);
+        for (int s = 0; s < minutes * 60; ++s)
+            ASSERT_TRUE (writer->writeFromAudioSampleBuffer (second, 0, second.getNumSamples()));
+    }
+
+    const auto before = testsupport::residentMemory ("VmRSS");
+    if (! before || ! testsupport::resetPeakResidentMemory())
+        GTEST_SKIP() << "this system does not let the peak memory be measured";
+    ASSERT_EQ (run ({ "{dir}/long.wav", "-o", "{dir}/out.wav", "--oversampling", "off", "--loop-png", "{dir}/loop.png" }), 0) << err.str();
+    const auto peak = *testsupport::residentMemory() - *before;
+
+    EXPECT_LT (peak, 24ll << 20);
+    AudioInput rendered;
+    juce::String error;
+    ASSERT_TRUE (openAudioFile (folder.getChildFile ("out.wav"), rendered, error)) << error;
+    EXPECT_EQ (rendered.frames, (juce::int64) (minutes * 60 * rate));
+    EXPECT_TRUE (juce::ImageFileFormat::loadFrom (folder.getChildFile ("loop.png")).isValid());
 }

@@ -120,6 +120,9 @@ TEST_F (RenderToolTest, FailuresExplainThemselvesAndLeaveNoOutput)
         { { "{dir}/in.wav", "-o", "{dir}/taken" }, 1, "cannot replace" },
         { { "{dir}/in.wav", "-o", "{dir}/out.wav", "--input-gain", "30" }, 2, "-40 to 20" },
         { { "{dir}/in.wav", "-o", "{dir}/out.wav", "--hysteresis", "nan" }, 2, "0 to 100" },
+        { { "{dir}/in.wav", "-o", "{dir}/out.wav", "--input-gain", "0x10" }, 2, "-40 to 20" },
+        { { "{dir}/in.wav", "-o", "{dir}/out.wav", "--output-gain", "1e1" }, 2, "-40 to 20" },
+        { { "{dir}/in.wav", "-o", "{dir}/out.wav", "--hysteresis", "inf" }, 2, "0 to 100" },
         { { "{dir}/in.wav", "-o", "{dir}/out.wav", "--character", "4" }, 2, "1, 2 or 3" },
         { { "{dir}/in.wav", "-o", "{dir}/out.wav", "--oversampling", "8x" }, 2, "4x or off" },
         { { "{dir}/in.wav", "-o", "{dir}/out.wav", "--block-size", "0" }, 2, "1 to 8192" },
@@ -139,6 +142,12 @@ TEST_F (RenderToolTest, FailuresExplainThemselvesAndLeaveNoOutput)
     {
         EXPECT_EQ (run ({ "{dir}/in.wav", "-o", "{dir}/locked/out.wav" }), 1);
         EXPECT_NE (err.str().find ("permissions"), std::string::npos) << err.str();
+        // An input the user may not read says so, not that it is no audio file.
+        const auto secret = writeInput ("secret.wav", 1, 100);
+        ASSERT_EQ (chmod (secret.getFullPathName().toRawUTF8(), 0), 0);
+        EXPECT_EQ (run ({ "{dir}/secret.wav", "-o", "{dir}/out.wav" }), 1);
+        EXPECT_NE (err.str().find ("Permission denied"), std::string::npos) << err.str();
+        EXPECT_FALSE (folder.getChildFile ("out.wav").exists());
     }
     locked.setReadOnly (false);
 }
@@ -169,7 +178,38 @@ void withFileSizeLimit (rlim_t bytes, Action action)
 }
 } // namespace
 
-TEST_F (RenderToolTest, DamagedAudioFilesAreRefusedWithAReason)
+namespace
+{
+// An AIFF sample rate: an 80-bit extended float.
+juce::MemoryBlock aiffRate (double rate)
+{
+    int exponent = 0;
+    const double fraction = std::frexp (rate, &exponent); // rate = fraction * 2^exponent, fraction in [0.5, 1)
+    const auto mantissa = static_cast<juce::uint64> (std::ldexp (fraction, 64));
+    juce::MemoryOutputStream bytes;
+    bytes.writeShortBigEndian ((short) (16382 + exponent));
+    bytes.writeInt64BigEndian ((juce::int64) mantissa);
+    return bytes.getMemoryBlock();
+}
+
+// `data` with `chunk` put in front of the chunk named `before`, and the
+// RIFF or FORM size grown to match.
+juce::MemoryBlock withChunkBefore (juce::MemoryBlock data, const char* before, const juce::MemoryBlock& chunk, bool bigEndian)
+{
+    const auto at = (size_t) offsetOf (data, before);
+    juce::MemoryBlock out (data.getData(), at);
+    out.append (chunk.getData(), chunk.getSize());
+    out.append (static_cast<const char*> (data.getData()) + at, data.getSize() - at);
+    const auto size = (juce::uint32) out.getSize() - 8;
+    const auto stored = bigEndian ? juce::ByteOrder::swapIfLittleEndian (size) : size;
+    out.copyFrom (&stored, 4, 4);
+    return out;
+}
+} // namespace
+
+// Damaged and odd files, each built here from a good one: what the render
+// says and leaves behind for each.
+TEST_F (RenderToolTest, DamagedAndOddAudioFilesAreRenderedOrRefusedWithAReason)
 {
     juce::WavAudioFormat wav;
     juce::AiffAudioFormat aiff;
@@ -178,21 +218,22 @@ TEST_F (RenderToolTest, DamagedAudioFilesAreRefusedWithAReason)
         data.setSize ((size_t) size);
         return data;
     };
+    const auto patched = [] (juce::MemoryBlock data, int offset, const void* bytes, int size) {
+        data.copyFrom (bytes, offset, (size_t) size);
+        return data;
+    };
 
     const auto wavFile = bytesOf (writeWith (wav, folder.getChildFile ("good.wav"), 2, 16, 4800));
     const auto wavData = offsetOf (wavFile, "data") + 8;
-    auto overlong = wavFile;
+    const auto wavRate = offsetOf (wavFile, "fmt ") + 8 + 4;
     const auto claimed = (juce::uint32) (wavFile.getSize() - wavData + 1000);
-    overlong.copyFrom (&claimed, wavData - 4, 4);
-    auto sevenBit = wavFile;
     const juce::uint16 seven = 7;
-    sevenBit.copyFrom (&seven, offsetOf (wavFile, "fmt ") + 8 + 14, 2);
+    const auto withRate = [&] (juce::uint32 rate) { return patched (wavFile, wavRate, &rate, 4); };
 
     const auto aiffFile = bytesOf (writeWith (aiff, folder.getChildFile ("good.aiff"), 2, 24, 4800));
+    const auto aiffRateAt = offsetOf (aiffFile, "COMM") + 8 + 8;
     // 2^31 frames and more: JUCE reads the count as negative.
-    auto hugeAiff = aiffFile;
     const juce::uint32 hugeCount = juce::ByteOrder::swapIfLittleEndian (0x95000020u);
-    hugeAiff.copyFrom (&hugeCount, offsetOf (aiffFile, "COMM") + 8 + 2, 4);
     // A "cate" chunk too short for its tags: JUCE's reader reads past it.
     auto categories = aiffFile;
     {
@@ -204,6 +245,14 @@ TEST_F (RenderToolTest, DamagedAudioFilesAreRefusedWithAReason)
         const juce::uint32 formSize = juce::ByteOrder::swapIfLittleEndian ((juce::uint32) categories.getSize() - 8);
         categories.copyFrom (&formSize, 4, 4);
     }
+    // An odd-length chunk and its pad byte, as the format asks, ahead of the sound.
+    const auto annotated = [] {
+        juce::MemoryOutputStream chunk;
+        chunk.write ("ANNO", 4);
+        chunk.writeIntBigEndian (3);
+        chunk.write ("ok\0\0", 4);
+        return chunk.getMemoryBlock();
+    }();
     // A speaker layout of 65,520 channels runs past JUCE's speaker types.
     const auto manySpeakers = [] {
         juce::MemoryOutputStream header;
@@ -228,36 +277,84 @@ TEST_F (RenderToolTest, DamagedAudioFilesAreRefusedWithAReason)
         header.writeRepeatedByte (0, dataBytes);
         return header.getMemoryBlock();
     }();
+    // The data chunk of 4,800 mono frames ahead of the format chunk.
+    const auto dataFirst = [] {
+        juce::MemoryOutputStream file;
+        const int dataBytes = 4800 * 2;
+        file.write ("RIFF", 4);
+        file.writeInt (4 + 8 + dataBytes + 8 + 16);
+        file.write ("WAVEdata", 8);
+        file.writeInt (dataBytes);
+        for (int i = 0; i < 4800; ++i)
+            file.writeShort ((short) (i * 7));
+        file.write ("fmt ", 4);
+        file.writeInt (16);
+        file.writeShort (1);
+        file.writeShort (1);
+        file.writeInt (48000);
+        file.writeInt (96000);
+        file.writeShort (2);
+        file.writeShort (16);
+        return file.getMemoryBlock();
+    }();
+    // A float file with a NaN, an infinity and a negative infinity among its samples.
+    auto nonFinite = bytesOf (writeWith (wav, folder.getChildFile ("float.wav"), 1, 32, 4800));
+    const std::pair<int, float> badSamples[] { { 10, NAN }, { 20, INFINITY }, { 4000, -INFINITY } };
+    for (const auto& [index, value] : badSamples)
+        nonFinite.copyFrom (&value, offsetOf (nonFinite, "data") + 8 + 4 * index, 4);
     const auto flacFile = bytesOf (writeWith (flac, folder.getChildFile ("good.flac"), 2, 24, 48000));
 
     const struct
     {
         const char* name;
         juce::MemoryBlock bytes;
+        std::vector<juce::String> flags;
+        int exitCode;
         const char* message;
+        int outputFrames; // -1: no output file
     } cases[] {
-        { "cut.wav", cut (wavFile, wavData), "shorter than its header says: 0 of 4800" },
-        { "half.wav", cut (wavFile, wavData + 2 * 2 * 2400 + 3), "shorter than its header says: 2400 of 4800" },
-        { "overlong.wav", overlong, "shorter than its header says" },
-        { "seven.wav", sevenBit, "7-bit samples" },
-        { "cut.aiff", cut (aiffFile, (int) aiffFile.getSize() - 600), "shorter than its header says: 4700 of 4800" },
-        { "huge.aiff", hugeAiff, "too long" },
-        { "speakers.wav", manySpeakers, "65520 channels" },
-        { "cut.flac", cut (flacFile, (int) flacFile.getSize() * 6 / 10), "shorter than its header says" },
+        { "cut.wav", cut (wavFile, wavData), {}, 1, "shorter than its header says: 0 of 4800", -1 },
+        { "half.wav", cut (wavFile, wavData + 2 * 2 * 2400 + 3), {}, 1, "shorter than its header says: 2400 of 4800", -1 },
+        { "overlong.wav", patched (wavFile, wavData - 4, &claimed, 4), {}, 1, "shorter than its header says", -1 },
+        { "seven.wav", patched (wavFile, offsetOf (wavFile, "fmt ") + 8 + 14, &seven, 2), {}, 1, "7-bit samples", -1 },
+        { "2GHz.wav", withRate (2100000000), {}, 1, "sample rate of 2100000000 Hz; only 8 kHz to 384 kHz", -1 },
+        { "5Hz.wav", withRate (5), {}, 1, "sample rate of 5 Hz", -1 },
+        { "7999Hz.wav", withRate (7999), {}, 1, "sample rate of 7999 Hz", -1 },
+        { "8kHz.wav", withRate (8000), {}, 0, "rendered", 4800 },
+        { "384kHz.wav", withRate (384000), { "--oversampling", "off" }, 0, "rendered", 4800 },
+        { "data-first.wav", dataFirst, {}, 1, "audio data ahead of its format chunk", -1 },
+        { "nonfinite.wav", nonFinite, {}, 0, "the input holds 3 non-finite samples", 4800 },
+        { "speakers.wav", manySpeakers, {}, 1, "65520 channels", -1 },
+        { "cut.aiff", cut (aiffFile, (int) aiffFile.getSize() - 600), {}, 1, "shorter than its header says: 4700 of 4800", -1 },
+        { "huge.aiff", patched (aiffFile, offsetOf (aiffFile, "COMM") + 8 + 2, &hugeCount, 4), {}, 1, "too long", -1 },
+        { "100MHz.aiff", patched (aiffFile, aiffRateAt, aiffRate (1e8).getData(), 10), {}, 1, "sample rate of 100000000 Hz", -1 },
+        { "categories.aiff", categories, { "--bypass", "on" }, 0, "rendered", 4800 },
+        { "annotated.aiff", withChunkBefore (aiffFile, "SSND", annotated, true), { "--bypass", "on" }, 0, "rendered", 4800 },
+        { "cut.flac", cut (flacFile, (int) flacFile.getSize() * 6 / 10), {}, 1, "shorter than its header says", -1 },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         putBytes (folder.getChildFile (c.name), c.bytes);
-        EXPECT_EQ (run ({ folder.getChildFile (c.name).getFullPathName(), "-o", "{dir}/out.wav" }), 1);
-        EXPECT_NE (err.str().find (c.message), std::string::npos) << err.str();
-        EXPECT_FALSE (folder.getChildFile ("out.wav").exists());
+        auto args = c.flags;
+        args.insert (args.begin(), { folder.getChildFile (c.name).getFullPathName(), "-o", "{dir}/out.wav" });
+        EXPECT_EQ (run (args), c.exitCode);
+        EXPECT_NE ((out.str() + err.str()).find (c.message), std::string::npos) << out.str() << err.str();
+        const auto output = folder.getChildFile ("out.wav");
+        EXPECT_EQ (output.exists(), c.outputFrames >= 0);
+        if (c.outputFrames >= 0)
+        {
+            EXPECT_EQ (read ("out.wav").samples.getNumSamples(), c.outputFrames);
+        }
+        output.deleteFile();
     }
 
-    // Damaged metadata is no reason to refuse the audio.
-    putBytes (folder.getChildFile ("categories.aiff"), categories);
-    EXPECT_EQ (run ({ folder.getChildFile ("categories.aiff").getFullPathName(), "-o", "{dir}/out.wav" }), 0) << err.str();
-    EXPECT_EQ (read ("out.wav").samples.getNumSamples(), 4800);
+    // The bypassed odd AIFF files carry the good file's samples through.
+    putBytes (folder.getChildFile ("annotated.aiff"), withChunkBefore (aiffFile, "SSND", annotated, true));
+    ASSERT_EQ (run ({ "{dir}/annotated.aiff", "-o", "{dir}/out.wav", "--bypass", "on", "--format", "float" }), 0) << err.str();
+    const auto good = read ("good.aiff"), rendered = read ("out.wav");
+    for (int i = 0; i < 4800; i += 100)
+        ASSERT_EQ (rendered.samples.getSample (1, i), good.samples.getSample (1, i)) << i;
 }
 
 TEST_F (RenderToolTest, WavOfUnknownLengthRendersToItsRealEnd)

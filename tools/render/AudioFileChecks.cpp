@@ -1,5 +1,7 @@
 #include "AudioFileChecks.h"
 
+#include "PatchedInputStream.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -45,9 +47,11 @@ bool startsAsWav (juce::InputStream& in, bool& rf64)
 SampleDataStart findWavData (juce::InputStream& in, bool rf64)
 {
     SampleDataStart found;
+    bool formatSeen = false;
     forEachWavChunk (in, rf64, [&] (juce::uint32 id, juce::uint32 length, juce::int64 body) {
+        formatSeen = formatSeen || id == chunkId ("fmt ");
         if (id == chunkId ("data"))
-            found = { body, ! rf64 && length == 0xffffffffu };
+            found = { body, ! rf64 && length == 0xffffffffu, ! formatSeen };
     });
     return found;
 }
@@ -68,7 +72,9 @@ SampleDataStart findAiffData (juce::InputStream& in)
         const auto body = in.getPosition();
         if (id == chunkId ("SSND"))
             found.offset = body + 8 + static_cast<juce::uint32> (in.readIntBigEndian()); // after offset and block size
-        if (! in.setPosition (body + length))
+        // Every chunk starts at an even offset: an odd-length one has a pad byte.
+        const auto end = body + length;
+        if (! in.setPosition (end + (end & 1)))
             break;
     }
     return found;
@@ -82,8 +88,7 @@ juce::String shorterThanHeader (const juce::File& file, juce::int64 present, juc
 
 bool countFlacFrames (const juce::File& file, const juce::AudioFormatReader& reader, juce::int64& frames, juce::String& error)
 {
-    juce::MemoryBlock data;
-    const auto length = file.loadFileAsData (data) ? measureFlacLength (std::move (data)) : std::nullopt;
+    const auto length = measureFlacLength (file);
     if (! length)
     {
         error = file.getFileName() + " has a damaged FLAC header";
@@ -117,6 +122,12 @@ bool countPcmFrames (const juce::File& file, const juce::AudioFormatReader& read
     if (start.offset < 0)
     {
         error = file.getFileName() + " has a damaged header: its audio data cannot be found";
+        return false;
+    }
+    if (start.beforeFormat)
+    {
+        error = file.getFileName() + " has its audio data ahead of its format chunk, which cannot be read here "
+              "(convert it to an ordinary WAV file first)";
         return false;
     }
     const juce::int64 bytesPerFrame = reader.numChannels * bits / 8;
@@ -163,54 +174,61 @@ int declaredWavChannels (juce::InputStream& in)
     return channels;
 }
 
-void hideAiffCategoryChunks (juce::MemoryBlock& file)
+std::vector<juce::int64> findAiffCategoryChunks (juce::InputStream& in)
 {
-    auto* bytes = static_cast<char*> (file.getData());
-    const size_t size = file.getSize();
-    if (size < 12 || std::memcmp (bytes, "FORM", 4) != 0)
-        return;
+    std::vector<juce::int64> found;
+    if (! startsAsAiff (in))
+        return found;
+    const auto size = in.getTotalLength();
     // The chunks as JUCE's reader steps through them: each padded to an even offset.
-    for (size_t offset = 12; offset + 8 <= size;)
+    for (juce::int64 offset = 12; offset + 8 <= size && in.setPosition (offset);)
     {
-        const auto length = juce::ByteOrder::bigEndianInt (bytes + offset + 4);
-        if (std::memcmp (bytes + offset, "cate", 4) == 0)
-            std::memcpy (bytes + offset, "skip", 4);
-        const size_t end = offset + 8 + length;
-        if (end < offset + 8)
-            break;
+        const auto id = static_cast<juce::uint32> (in.readInt());
+        const auto length = static_cast<juce::uint32> (in.readIntBigEndian());
+        if (id == chunkId ("cate"))
+            found.push_back (offset);
+        const auto end = offset + 8 + length;
         offset = end + (end & 1);
     }
+    return found;
 }
 
-std::optional<FlacLength> measureFlacLength (juce::MemoryBlock file)
+std::optional<FlacLength> measureFlacLength (const juce::File& file)
 {
-    auto* bytes = static_cast<juce::uint8*> (file.getData());
-    const auto size = file.getSize();
+    auto in = std::make_unique<juce::FileInputStream> (file);
+    if (! in->openedOk())
+        return std::nullopt;
 
     // libFLAC skips an ID3v2 tag in front of the stream.
-    size_t start = 0;
-    if (size >= 10 && std::memcmp (bytes, "ID3", 3) == 0)
+    juce::int64 start = 0;
+    juce::uint8 id3[10] {};
+    if (in->read (id3, 10) == 10 && std::memcmp (id3, "ID3", 3) == 0)
     {
-        start = 10 + (size_t) ((bytes[6] & 0x7f) << 21 | (bytes[7] & 0x7f) << 14 | (bytes[8] & 0x7f) << 7 | (bytes[9] & 0x7f));
-        if ((bytes[5] & 0x10) != 0)
+        start = 10 + (juce::int64) ((id3[6] & 0x7f) << 21 | (id3[7] & 0x7f) << 14 | (id3[8] & 0x7f) << 7 | (id3[9] & 0x7f));
+        if ((id3[5] & 0x10) != 0)
             start += 10; // footer
     }
     // "fLaC", then the STREAMINFO block (type 0, 34 bytes), always first.
-    const size_t info = start + 8;
-    if (size < info + 34 || std::memcmp (bytes + start, "fLaC", 4) != 0 || (bytes[start + 4] & 0x7f) != 0)
+    juce::uint8 header[8 + 34] {};
+    if (! in->setPosition (start) || in->read (header, sizeof (header)) != (int) sizeof (header)
+        || std::memcmp (header, "fLaC", 4) != 0 || (header[4] & 0x7f) != 0)
         return std::nullopt;
 
-    // The total is the low 36 bits of the eight bytes from info + 10.
+    // The total is the low 36 bits of the eight bytes from STREAMINFO + 10.
+    const auto* info = header + 8;
     FlacLength length;
-    length.declared = (juce::int64) (bytes[info + 13] & 0x0f) << 32 | (juce::int64) juce::ByteOrder::bigEndianInt (bytes + info + 14);
+    length.declared = (juce::int64) (info[13] & 0x0f) << 32 | (juce::int64) juce::ByteOrder::bigEndianInt (info + 14);
 
     // With the total cleared, JUCE's reader counts the frames by decoding the
     // whole stream, and stops where the data really ends.
-    bytes[info + 13] &= 0xf0;
-    std::memset (bytes + info + 14, 0, 4);
-
+    const auto total = start + 8 + 13;
+    std::vector<PatchedInputStream::Patch> cleared { { total, static_cast<juce::uint8> (info[13] & 0xf0) } };
+    for (int i = 1; i <= 4; ++i)
+        cleared.push_back ({ total + i, 0 });
+    in->setPosition (0);
     juce::FlacAudioFormat flac;
-    const std::unique_ptr<juce::AudioFormatReader> reader (flac.createReaderFor (new juce::MemoryInputStream (file, false), true));
+    const std::unique_ptr<juce::AudioFormatReader> reader (
+        flac.createReaderFor (new PatchedInputStream (std::move (in), std::move (cleared)), true));
     if (reader == nullptr)
         return std::nullopt;
     length.decodable = reader->lengthInSamples;

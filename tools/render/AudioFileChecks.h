@@ -3,6 +3,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <optional>
+#include <vector>
 
 // Checks of an audio file against its own header, made before it is rendered:
 // JUCE's readers pad a file that ends early with silence, take a data length
@@ -15,6 +16,7 @@ struct SampleDataStart
 {
     juce::int64 offset = -1;    // -1: not a WAV or AIFF file, or no data chunk
     bool lengthUnknown = false; // a WAV data chunk of 0xFFFFFFFF bytes: the audio runs to the end of the file
+    bool beforeFormat = false;  // a WAV data chunk ahead of every format chunk: JUCE's reader finds no samples in it
 };
 SampleDataStart findSampleDataStart (juce::InputStream& in);
 
@@ -29,18 +31,20 @@ int declaredWavChannels (juce::InputStream& in);
 
 // JUCE's AIFF reader runs past the end of a damaged "cate" chunk (Apple
 // Loops categories) while it looks for tags. The renderer needs none of that
-// metadata, so an AIFF file held in memory has its "cate" chunks renamed to a
-// name readers skip; offsets and audio stay as they are.
-void hideAiffCategoryChunks (juce::MemoryBlock& file);
+// metadata: it reads AIFF files with every "cate" chunk renamed to a name
+// readers skip (offsets and audio stay as they are). These are the offsets of
+// those chunks' names, found as JUCE's reader steps through the chunks.
+std::vector<juce::int64> findAiffCategoryChunks (juce::InputStream& in);
 
-// A FLAC file's length (the whole file in memory) as its header gives it (0
-// when not recorded) and as many frames as can really be decoded from it.
+// A FLAC file's length as its header gives it (0 when not recorded) and as
+// many frames as can really be decoded from it, found by decoding the file
+// as it streams past.
 struct FlacLength
 {
     juce::int64 declared = 0;
     juce::int64 decodable = 0;
 };
-std::optional<FlacLength> measureFlacLength (juce::MemoryBlock file);
+std::optional<FlacLength> measureFlacLength (const juce::File& file);
 
 // The number of sample frames of `file` to render, read through `reader`
 // (the reader JUCE opened for it): the header's length, or the real end of a

@@ -3,6 +3,7 @@
 #include "AudioFileChecks.h"
 #include "FileReplacement.h"
 #include "InputFiles.h"
+#include "PatchedInputStream.h"
 
 namespace
 {
@@ -25,15 +26,29 @@ juce::String tooManyChannels (const juce::File& file, int channels)
     return file.getFileName() + " has " + juce::String (channels)
          + " channels; only mono and stereo files can be rendered (split or downmix it first)";
 }
+
+// AIFF is read with the chunks JUCE cannot read safely hidden.
+std::unique_ptr<juce::InputStream> openAiffStream (const juce::File& file)
+{
+    auto in = std::make_unique<juce::FileInputStream> (file);
+    if (! in->openedOk())
+        return nullptr;
+    std::vector<PatchedInputStream::Patch> renamed;
+    for (const auto offset : findAiffCategoryChunks (*in))
+        for (int i = 0; i < 4; ++i)
+            renamed.push_back ({ offset + i, static_cast<juce::uint8> ("skip"[i]) });
+    in->setPosition (0);
+    return std::make_unique<PatchedInputStream> (std::move (in), std::move (renamed));
+}
 } // namespace
 
-bool readAudioFile (const juce::File& file, AudioClip& clip, juce::String& error)
+bool openAudioFile (const juce::File& file, AudioInput& input, juce::String& error)
 {
-    if (error = checkRegularFile (file, "input file"); error.isNotEmpty())
+    if (error = checkReadableFile (file, "input file"); error.isNotEmpty())
         return false;
 
     // A look at the header first, for what JUCE's readers cannot take safely.
-    bool isAiffFile = false;
+    bool isAiff = false;
     if (juce::FileInputStream in (file); in.openedOk())
     {
         if (const auto channels = declaredWavChannels (in); channels > 2)
@@ -41,21 +56,21 @@ bool readAudioFile (const juce::File& file, AudioClip& clip, juce::String& error
             error = tooManyChannels (file, channels);
             return false;
         }
-        isAiffFile = startsAsAiff (in);
+        isAiff = startsAsAiff (in);
     }
 
     juce::AudioFormatManager formats;
     formats.registerFormat (new juce::WavAudioFormat(), true);
     formats.registerFormat (new juce::AiffAudioFormat(), false);
     formats.registerFormat (new juce::FlacAudioFormat(), false);
-
-    // AIFF goes through memory, with the chunks JUCE cannot read safely hidden.
-    juce::MemoryBlock aiff;
-    const bool isAiff = isAiffFile && file.loadFileAsData (aiff);
+    auto& reader = input.reader;
     if (isAiff)
-        hideAiffCategoryChunks (aiff);
-    std::unique_ptr<juce::AudioFormatReader> reader (isAiff ? formats.createReaderFor (std::make_unique<juce::MemoryInputStream> (aiff, false))
-                                                            : formats.createReaderFor (file));
+    {
+        if (auto stream = openAiffStream (file))
+            reader.reset (formats.createReaderFor (std::move (stream)));
+    }
+    else
+        reader.reset (formats.createReaderFor (file));
     if (reader == nullptr)
     {
         error = "cannot read " + file.getFileName() + ": not a WAV, AIFF or FLAC file (convert it to one of these)";
@@ -66,20 +81,41 @@ bool readAudioFile (const juce::File& file, AudioClip& clip, juce::String& error
         error = tooManyChannels (file, (int) reader->numChannels);
         return false;
     }
-    juce::int64 frames = 0;
-    if (! countFramesToRender (file, *reader, frames, error))
-        return false;
-    // JUCE reads an AIFF frame count of 2^31 or more as a negative length.
-    if (frames < 0 || frames > std::numeric_limits<int>::max() / 2 || ! (reader->sampleRate > 0.0))
+    // Far outside these the model's filters and ramps mean nothing: a 2 GHz
+    // file comes out hundreds of dB too loud, a 10 Hz one silent.
+    if (! (reader->sampleRate >= lowestSampleRate && reader->sampleRate <= highestSampleRate))
     {
-        error = file.getFileName() + " is too long or has no usable sample rate";
+        const auto rate = reader->sampleRate;
+        const bool whole = std::isfinite (rate) && rate == std::floor (rate) && std::abs (rate) < 1e18;
+        error = file.getFileName() + " has a sample rate of " + (whole ? juce::String ((juce::int64) rate) : juce::String (rate))
+              + " Hz; only 8 kHz to 384 kHz can be rendered (resample it first)";
         return false;
     }
+    if (! countFramesToRender (file, *reader, input.frames, error))
+        return false;
+    // JUCE reads an AIFF frame count of 2^31 or more as a negative length.
+    if (input.frames < 0)
+    {
+        error = file.getFileName() + " is too long or has a damaged length";
+        return false;
+    }
+    return true;
+}
 
-    const int length = static_cast<int> (frames);
-    clip.sampleRate = reader->sampleRate;
-    clip.samples.setSize (static_cast<int> (reader->numChannels), length);
-    if (! reader->read (&clip.samples, 0, length, 0, true, true))
+bool readAudioFile (const juce::File& file, AudioClip& clip, juce::String& error)
+{
+    AudioInput input;
+    if (! openAudioFile (file, input, error))
+        return false;
+    if (input.frames > std::numeric_limits<int>::max() / 2)
+    {
+        error = file.getFileName() + " is too long to be held in memory";
+        return false;
+    }
+    const int length = static_cast<int> (input.frames);
+    clip.sampleRate = input.reader->sampleRate;
+    clip.samples.setSize (static_cast<int> (input.reader->numChannels), length);
+    if (! input.reader->read (&clip.samples, 0, length, 0, true, true))
     {
         error = "reading " + file.getFileName() + " failed part-way: the file may be damaged";
         return false;
@@ -87,7 +123,8 @@ bool readAudioFile (const juce::File& file, AudioClip& clip, juce::String& error
     return true;
 }
 
-bool writeWavFile (const juce::File& file, const AudioClip& clip, bool floatSamples, juce::String& error)
+bool writeWavFile (const juce::File& file, double sampleRate, int channels, bool floatSamples,
+                   const std::function<bool (juce::AudioFormatWriter&)>& produce, juce::String& error)
 {
     return replaceFileContents (
         file,
@@ -95,13 +132,21 @@ bool writeWavFile (const juce::File& file, const AudioClip& clip, bool floatSamp
             // JUCE writes 32-bit WAV as IEEE float.
             juce::WavAudioFormat wav;
             auto stream = std::make_unique<BorrowedOutputStream> (out);
-            std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), clip.sampleRate,
-                                                                                  (unsigned int) clip.samples.getNumChannels(),
-                                                                                  floatSamples ? 32 : 24, {}, 0));
+            std::unique_ptr<juce::AudioFormatWriter> writer (
+                wav.createWriterFor (stream.get(), sampleRate, (unsigned int) channels, floatSamples ? 32 : 24, {}, 0));
             if (writer == nullptr)
                 return false;
             stream.release(); // the writer owns it now, and completes the header when it goes
-            return writer->writeFromAudioSampleBuffer (clip.samples, 0, clip.samples.getNumSamples());
+            return produce (*writer);
         },
         error);
+}
+
+bool writeWavFile (const juce::File& file, const AudioClip& clip, bool floatSamples, juce::String& error)
+{
+    return writeWavFile (file, clip.sampleRate, clip.samples.getNumChannels(), floatSamples,
+                         [&] (juce::AudioFormatWriter& writer) {
+                             return writer.writeFromAudioSampleBuffer (clip.samples, 0, clip.samples.getNumSamples());
+                         },
+                         error);
 }

@@ -2,6 +2,9 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <functional>
+#include <memory>
+
 // A whole file's worth of audio.
 struct AudioClip
 {
@@ -9,10 +12,30 @@ struct AudioClip
     double sampleRate = 44100.0;
 };
 
-// WAV, AIFF or FLAC, mono or stereo. On failure returns false with a message
-// that says what to do.
+// An audio file opened to be read a block at a time: `frames` is how many
+// sample frames of it are to be rendered (checked against the file itself).
+struct AudioInput
+{
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    juce::int64 frames = 0;
+};
+
+// The sample rates the processor is built and tested for.
+constexpr double lowestSampleRate = 8000.0, highestSampleRate = 384000.0;
+
+// Opens WAV, AIFF or FLAC, mono or stereo, at a rate the processor can take.
+// On failure returns false with a message that says what to do.
+bool openAudioFile (const juce::File& file, AudioInput& input, juce::String& error);
+
+// The whole of such a file in memory, for short ones.
 bool readAudioFile (const juce::File& file, AudioClip& clip, juce::String& error);
 
 // Writes a WAV file through a temporary file renamed into place, so a failed
 // write never leaves a partial output and never touches an existing file.
+// `produce` writes the samples through the writer it is given and returns
+// false when it could not.
+bool writeWavFile (const juce::File& file, double sampleRate, int channels, bool floatSamples,
+                   const std::function<bool (juce::AudioFormatWriter&)>& produce, juce::String& error);
+
+// The same for samples already in memory.
 bool writeWavFile (const juce::File& file, const AudioClip& clip, bool floatSamples, juce::String& error);

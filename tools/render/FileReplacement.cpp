@@ -53,18 +53,69 @@ private:
     int error = 0;
 };
 
-// Writes, syncs and closes; the first error wins.
-int writeAndClose (int fd, const std::function<bool (juce::OutputStream&)>& write)
+// A hidden file beside the target, so the final rename stays on one file
+// system. Its name has a fixed length: one built from the target's name would
+// go past the file system's limit on names for a long but legal output name.
+// Removed unless it was renamed into place, also when an exception passes.
+class TemporarySibling
 {
-    CheckedFileStream stream (fd);
+public:
+    explicit TemporarySibling (const juce::File& folder)
+    {
+        for (int attempt = 0; attempt < 100; ++attempt)
+        {
+            const auto name = ".emberline-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()).paddedLeft ('0', 16) + ".tmp";
+            path = folder.getChildFile (name).getFullPathName();
+            fd = ::open (path.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd >= 0 || errno != EEXIST)
+                break;
+        }
+        created = fd >= 0;
+    }
+
+    ~TemporarySibling()
+    {
+        close();
+        if (created)
+            ::unlink (path.toRawUTF8());
+    }
+
+    int descriptor() const noexcept { return fd; }
+
+    // 0, or the error closing reported (network file systems report a full disk here).
+    int close()
+    {
+        const int error = fd >= 0 && ::close (fd) != 0 ? errno : 0;
+        fd = -1;
+        return error;
+    }
+
+    bool renameTo (const juce::File& target)
+    {
+        if (::rename (path.toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
+            return false;
+        created = false;
+        return true;
+    }
+
+private:
+    juce::String path;
+    int fd = -1;
+    bool created = false;
+};
+
+// Writes, syncs and closes; the first error wins.
+int writeAndClose (TemporarySibling& file, const std::function<bool (juce::OutputStream&)>& write)
+{
+    CheckedFileStream stream (file.descriptor());
     const bool written = write (stream);
     int error = stream.firstError();
     if (error == 0 && ! written)
         error = EIO;
-    if (error == 0 && ::fsync (fd) != 0)
+    if (error == 0 && ::fsync (file.descriptor()) != 0)
         error = errno;
-    if (::close (fd) != 0 && error == 0)
-        error = errno; // network file systems report a full disk here
+    if (const int closeError = file.close(); error == 0)
+        error = closeError;
     return error;
 }
 } // namespace
@@ -87,21 +138,19 @@ bool replaceFileContents (const juce::File& target, const std::function<bool (ju
         return false;
     const auto folder = target.getParentDirectory();
 
-    // Beside the target, so the final rename stays on one file system.
-    const juce::TemporaryFile temp (target, juce::TemporaryFile::useHiddenFile);
-    const int fd = ::open (temp.getFile().getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0)
+    TemporarySibling temp (folder);
+    if (temp.descriptor() < 0)
     {
         error = "cannot write to " + folder.getFullPathName() + ": check the folder's permissions or choose another output";
         return false;
     }
-    if (const int writeError = writeAndClose (fd, write); writeError != 0)
+    if (const int writeError = writeAndClose (temp, write); writeError != 0)
     {
         error = "writing " + target.getFullPathName() + " failed: " + juce::String (std::strerror (writeError))
               + " (is the disk full?)";
         return false;
     }
-    if (! temp.overwriteTargetFileWithTemporary())
+    if (! temp.renameTo (target))
     {
         error = "cannot replace " + target.getFullPathName() + ": check its permissions";
         return false;

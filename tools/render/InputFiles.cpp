@@ -36,13 +36,18 @@ struct Descriptor
 };
 } // namespace
 
-juce::String checkRegularFile (const juce::File& file, const juce::String& what)
+juce::String checkReadableFile (const juce::File& file, const juce::String& what)
 {
     const auto path = file.getFullPathName();
     struct stat info {};
     if (::stat (path.toRawUTF8(), &info) != 0)
         return describeOpenError (errno, path, what);
-    return describeType (info, path, what);
+    if (auto error = describeType (info, path, what); error.isNotEmpty())
+        return error;
+    // Opened once here so that a file the user may not read says so, rather
+    // than looking like a file of no known format to the readers.
+    const Descriptor in { ::open (path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY) };
+    return in.fd < 0 ? describeOpenError (errno, path, what) : juce::String();
 }
 
 bool readBoundedFile (const juce::File& file, size_t maxBytes, const juce::String& what, juce::MemoryBlock& data, juce::String& error)

@@ -8,9 +8,10 @@
 // refused before anything opens them: reading /dev/zero never ends and a pipe
 // without a writer blocks forever.
 
-// Empty when `file` is a regular file; otherwise what is wrong with it, as
-// "<what> <path> ..." (e.g. "input file /a/b is a directory").
-juce::String checkRegularFile (const juce::File& file, const juce::String& what);
+// Empty when `file` is a regular file this user may read; otherwise what is
+// wrong with it, as "<what> <path> ..." (e.g. "input file /a/b is a directory")
+// or "cannot open <what> <path>: Permission denied".
+juce::String checkReadableFile (const juce::File& file, const juce::String& what);
 
 // Reads a whole regular file of at most maxBytes into `data`. On failure
 // returns false with a message that starts with `what` and the path.

@@ -2,26 +2,50 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
 #include <cmath>
 
-// Peak and RMS over every channel, in dBFS (-inf for silence).
+// Peak and RMS over every channel, in dBFS (-inf for silence), taken over the
+// finite samples; non-finite ones (NaN, infinity) are only counted.
 struct LevelStats
 {
     double peakDb = -INFINITY;
     double rmsDb = -INFINITY;
+    juce::int64 nonFiniteSamples = 0;
 };
 
-inline LevelStats measureLevels (const juce::AudioBuffer<float>& samples)
+// Gathers LevelStats a block at a time, so any length can be measured.
+class LevelMeter
 {
-    const double peak = samples.getMagnitude (0, samples.getNumSamples());
-    double sumSquares = 0.0;
-    const auto count = static_cast<double> (samples.getNumSamples()) * samples.getNumChannels();
-    for (int ch = 0; ch < samples.getNumChannels(); ++ch)
+public:
+    // The first `count` frames of every channel of `samples`.
+    void add (const juce::AudioBuffer<float>& samples, int count)
     {
-        const float* x = samples.getReadPointer (ch);
-        for (int i = 0; i < samples.getNumSamples(); ++i)
-            sumSquares += (double) x[i] * x[i];
+        for (int ch = 0; ch < samples.getNumChannels(); ++ch)
+        {
+            const float* x = samples.getReadPointer (ch);
+            for (int i = 0; i < count; ++i)
+            {
+                if (! std::isfinite (x[i]))
+                {
+                    ++nonFinite;
+                    continue;
+                }
+                peak = std::max (peak, std::abs (x[i]));
+                sumSquares += (double) x[i] * x[i];
+                ++finite;
+            }
+        }
     }
-    auto toDb = [] (double v) { return v > 0.0 ? 20.0 * std::log10 (v) : -INFINITY; };
-    return { toDb (peak), count > 0 ? toDb (std::sqrt (sumSquares / count)) : -INFINITY };
-}
+
+    LevelStats stats() const
+    {
+        auto toDb = [] (double v) { return v > 0.0 ? 20.0 * std::log10 (v) : -INFINITY; };
+        return { toDb (peak), finite > 0 ? toDb (std::sqrt (sumSquares / (double) finite)) : -INFINITY, nonFinite };
+    }
+
+private:
+    float peak = 0.0f;
+    double sumSquares = 0.0;
+    juce::int64 finite = 0, nonFinite = 0;
+};

@@ -9,6 +9,11 @@
 namespace
 {
 constexpr int width = 960, height = 720;
+// A stroked path is rasterised through a table of every edge crossing each
+// pixel row, sized for the most crowded row. A loop retraced a million times
+// crowds its turning points without end, so it is stroked this many points at
+// a time.
+constexpr int pointsPerStroke = 256;
 const juce::Rectangle<float> plotArea { 100.0f, 60.0f, 820.0f, 580.0f };
 
 // A "nice" tick spacing giving about `count` ticks over `span`.
@@ -37,19 +42,9 @@ double symmetricLimit (double largest)
 }
 } // namespace
 
-bool writeLoopPng (const std::vector<corvane::ScopePair>& loop, const juce::String& title, const juce::File& file,
-                   juce::String& error)
+bool writeLoopPng (const LoopTrace& loop, const juce::String& title, const juce::File& file, juce::String& error)
 {
-    double maxH = 0.0, maxB = 0.0;
-    for (const auto& p : loop)
-    {
-        if (std::isfinite (p.h) && std::isfinite (p.b))
-        {
-            maxH = std::max (maxH, (double) std::abs (p.h));
-            maxB = std::max (maxB, (double) std::abs (p.b));
-        }
-    }
-    const double limitH = symmetricLimit (maxH), limitB = symmetricLimit (maxB);
+    const double limitH = symmetricLimit (loop.largestH()), limitB = symmetricLimit (loop.largestB());
     auto toX = [&] (double h) { return plotArea.getX() + (float) ((h / limitH + 1.0) * 0.5) * plotArea.getWidth(); };
     auto toY = [&] (double b) { return plotArea.getBottom() - (float) ((b / limitB + 1.0) * 0.5) * plotArea.getHeight(); };
 
@@ -99,23 +94,39 @@ bool writeLoopPng (const std::vector<corvane::ScopePair>& loop, const juce::Stri
     g.drawText (title, juce::Rectangle<float> (0, 14, (float) width, 30), juce::Justification::centred);
 
     // The loop itself, point to point in time order.
-    juce::Path path;
-    bool started = false;
-    for (const auto& p : loop)
-    {
-        if (! std::isfinite (p.h) || ! std::isfinite (p.b))
-            continue;
-        const juce::Point<float> at { toX (p.h), toY (p.b) };
-        if (! started)
-            path.startNewSubPath (at);
-        else
-            path.lineTo (at);
-        started = true;
-    }
     g.setColour (juce::Colour (0xffc7734b));
+    juce::Path path;
+    int pointsInPath = 0;
+    juce::Point<float> last;
+    const bool readBack = loop.forEachRun ([&] (const corvane::ScopePair* pairs, int count) {
+        for (int i = 0; i < count; ++i)
+        {
+            const auto& p = pairs[i];
+            if (! std::isfinite (p.h) || ! std::isfinite (p.b))
+                continue;
+            if (pointsInPath == pointsPerStroke)
+            {
+                g.strokePath (path, juce::PathStrokeType (1.4f));
+                path.clear();
+                path.startNewSubPath (last);
+                pointsInPath = 1;
+            }
+            last = { toX (p.h), toY (p.b) };
+            if (pointsInPath == 0)
+                path.startNewSubPath (last);
+            else
+                path.lineTo (last);
+            ++pointsInPath;
+        }
+    });
     g.strokePath (path, juce::PathStrokeType (1.4f));
-    if (loop.empty())
+    if (loop.isEmpty())
         g.drawText ("no B-H points were recorded", plotArea, juce::Justification::centred);
+    if (! readBack || ! loop.isComplete())
+    {
+        error = "the B-H loop could not be kept for " + file.getFullPathName() + ": no room for a temporary file";
+        return false;
+    }
 
     return replaceFileContents (
         file,

@@ -74,9 +74,15 @@ int fail (std::ostream& err, const juce::String& message)
     err << "emberline-render: " << message << "\n";
     return 1;
 }
-} // namespace
 
-int runRenderTool (const std::vector<juce::String>& args, std::ostream& out, std::ostream& err, bool interactive)
+void noteNonFinite (std::ostream& out, const char* which, const LevelStats& levels)
+{
+    if (levels.nonFiniteSamples > 0)
+        out << "the " << which << " holds " << levels.nonFiniteSamples << " non-finite samples (NaN or infinity); its levels "
+            << "above are those of the finite ones\n";
+}
+
+int render (const std::vector<juce::String>& args, std::ostream& out, std::ostream& err, bool interactive)
 {
     const auto parsed = parseRenderOptions (args);
     if (parsed.options.showHelp)
@@ -111,52 +117,106 @@ int runRenderTool (const std::vector<juce::String>& args, std::ostream& out, std
     if (error = checkRenderFiles (files, o.replaceWriteProtected); error.isNotEmpty())
         return fail (err, error);
 
-    AudioClip input;
+    // The demo programme is short and made in memory; a file is read as it renders.
+    AudioClip demo;
+    AudioInput input;
+    RenderStreams streams;
+    juce::String readError;
     if (o.demo)
     {
-        input = makeDemoProgramme();
-        if (! writeWavFile (dryFile, input, o.floatOutput, error))
+        demo = makeDemoProgramme();
+        if (! writeWavFile (dryFile, demo, o.floatOutput, error))
             return fail (err, error);
         out << "dry programme: " << dryFile.getFullPathName() << "\n";
+        streams.channels = demo.samples.getNumChannels();
+        streams.sampleRate = demo.sampleRate;
+        streams.inputLength = demo.samples.getNumSamples();
+        streams.read = [&demo] (juce::AudioBuffer<float>& into, juce::int64 position, int count) {
+            for (int ch = 0; ch < into.getNumChannels(); ++ch)
+                into.copyFrom (ch, 0, demo.samples, ch, (int) position, count);
+            return true;
+        };
     }
-    else if (! readAudioFile (cwd.getChildFile (o.inputPath), input, error))
-        return fail (err, error);
+    else
+    {
+        const auto inputFile = cwd.getChildFile (o.inputPath);
+        if (! openAudioFile (inputFile, input, error))
+            return fail (err, error);
+        streams.channels = static_cast<int> (input.reader->numChannels);
+        streams.sampleRate = input.reader->sampleRate;
+        streams.inputLength = input.frames;
+        streams.read = [&] (juce::AudioBuffer<float>& into, juce::int64 position, int count) {
+            if (input.reader->read (&into, 0, count, position, true, true))
+                return true;
+            readError = "reading " + inputFile.getFileName() + " failed part-way: the file may be damaged";
+            return false;
+        };
+    }
 
     PluginProcessor processor;
     if (o.stateInPath.isNotEmpty() && ! loadState (processor, cwd.getChildFile (o.stateInPath), error))
         return fail (err, error);
     applyOptions (processor, o);
 
-    const bool showProgress = interactive && input.samples.getNumSamples() > input.sampleRate * 20.0;
+    const bool showProgress = interactive && (double) streams.inputLength > streams.sampleRate * 20.0;
     int lastPercent = -1;
-    const auto result = renderOffline (processor, input, o.blockSize, o.compensateLatency, [&] (double fraction) {
+    streams.progress = [&] (double fraction) {
         const int percent = static_cast<int> (fraction * 100.0);
         if (showProgress && percent != lastPercent)
         {
             lastPercent = percent;
             err << "\rrendering " << std::setw (3) << percent << " %" << std::flush;
         }
-    });
+    };
+    LoopTrace loop;
+    if (o.loopPngPath.isNotEmpty())
+        streams.loop = &loop;
+
+    // Read, processed and written a block at a time, straight into the output.
+    RenderResult result;
+    const bool rendered = writeWavFile (outputFile, streams.sampleRate, streams.channels, o.floatOutput,
+                                        [&] (juce::AudioFormatWriter& writer) {
+                                            streams.write = [&writer] (const juce::AudioBuffer<float>& from, int count) {
+                                                return writer.writeFromAudioSampleBuffer (from, 0, count);
+                                            };
+                                            result = renderOffline (processor, streams, o.blockSize, o.compensateLatency);
+                                            return result.completed;
+                                        },
+                                        error);
     if (showProgress)
         err << "\n";
+    if (! rendered)
+        return fail (err, readError.isNotEmpty() ? readError : error);
 
-    if (! writeWavFile (outputFile, result.output, o.floatOutput, error))
-        return fail (err, error);
     if (o.loopPngPath.isNotEmpty())
     {
         const auto character = processor.getModel (0).config.name;
-        if (! writeLoopPng (result.loop, "B-H loop of the core: " + juce::String (character), cwd.getChildFile (o.loopPngPath), error))
+        if (! writeLoopPng (loop, "B-H loop of the core: " + juce::String (character), cwd.getChildFile (o.loopPngPath), error))
             return fail (err, error);
     }
     if (o.stateOutPath.isNotEmpty() && ! saveState (processor, cwd.getChildFile (o.stateOutPath), error))
         return fail (err, error);
 
-    const auto in = measureLevels (input.samples);
-    const auto processed = measureLevels (result.output.samples);
-    const double audioSeconds = input.samples.getNumSamples() / input.sampleRate;
-    out << "rendered " << outputFile.getFullPathName() << ": in peak " << dbText (in.peakDb) << " rms " << dbText (in.rmsDb)
-        << ", out peak " << dbText (processed.peakDb) << " rms " << dbText (processed.rmsDb) << ", latency "
-        << result.latencySamples << " samples" << (o.compensateLatency ? " (compensated)" : "") << ", "
+    const double audioSeconds = (double) streams.inputLength / streams.sampleRate;
+    out << "rendered " << outputFile.getFullPathName() << ": in peak " << dbText (result.input.peakDb) << " rms "
+        << dbText (result.input.rmsDb) << ", out peak " << dbText (result.output.peakDb) << " rms " << dbText (result.output.rmsDb)
+        << ", latency " << result.latencySamples << " samples" << (o.compensateLatency ? " (compensated)" : "") << ", "
         << juce::String (audioSeconds / std::max (result.seconds, 1e-9), 1) << "x real time\n";
+    noteNonFinite (out, "input", result.input);
+    noteNonFinite (out, "output", result.output);
     return 0;
+}
+} // namespace
+
+int runRenderTool (const std::vector<juce::String>& args, std::ostream& out, std::ostream& err, bool interactive)
+{
+    try
+    {
+        return render (args, out, err, interactive);
+    }
+    catch (const std::bad_alloc&)
+    {
+        // Every file being written is a temporary one, removed on the way out.
+        return fail (err, "out of memory: the render needs more memory than this system allows it");
+    }
 }
