@@ -10,6 +10,8 @@
 
 #include <cstdlib>
 #include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -122,6 +124,41 @@ TEST_F (SnapshotToolTest, NeverChangesTheUsersSkinChoice)
     settings[0].deleteFile();
 }
 
+TEST_F (SnapshotToolTest, PrefsWritesOnlyAPreferencesFileOrANewPath)
+{
+    const auto notes = folder.getChildFile ("notes.txt");
+    notes.replaceWithText ("my notes");
+    const auto emptyFile = folder.getChildFile ("empty.settings");
+    emptyFile.create();
+    ASSERT_TRUE (folder.getChildFile ("dir.settings").createDirectory());
+
+    const struct
+    {
+        const char* prefs;
+        const char* says;
+    } refused[] = {
+        { "notes.txt", "is not a preferences file" },
+        { "empty.settings", "is not a preferences file" },
+        { "dir.settings", "is a directory" },
+    };
+    for (const auto& c : refused)
+    {
+        SCOPED_TRACE (c.prefs);
+        EXPECT_EQ (run ({ "-o", "{dir}/x.png", "--skin", "modern", "--prefs", "{dir}/" + juce::String (c.prefs) }), 1);
+        EXPECT_NE (err.str().find (c.says), std::string::npos) << err.str();
+        EXPECT_FALSE (folder.getChildFile ("x.png").exists());
+    }
+    EXPECT_EQ (notes.loadFileAsString(), "my notes");
+    EXPECT_EQ (emptyFile.getSize(), 0);
+
+    // A new path becomes a preferences file, which later runs may then change.
+    const auto prefs = folder.getChildFile ("new.settings");
+    ASSERT_EQ (run ({ "-o", "{dir}/x.png", "--skin", "modern", "--prefs", prefs.getFullPathName() }), 0) << err.str();
+    const auto modern = prefs.loadFileAsString();
+    ASSERT_EQ (run ({ "-o", "{dir}/x.png", "--skin", "vintage", "--prefs", prefs.getFullPathName() }), 0) << err.str();
+    EXPECT_NE (prefs.loadFileAsString(), modern);
+}
+
 TEST_F (SnapshotToolTest, RejectsUnusableArgumentsWithAClearMessage)
 {
     const struct
@@ -177,5 +214,33 @@ TEST_F (SnapshotToolTest, TheProgramRunsWithoutADisplayAndLeavesTheHomeFolderAlo
     // The editor's first-run note and preferences went to the tool's own
     // temporary home, not this one.
     EXPECT_EQ (home.findChildFiles (juce::File::findFilesAndDirectories, true).size(), filesBefore);
+}
+TEST_F (SnapshotToolTest, TheTemporaryHomeOfAKilledRunIsRemovedByTheNext)
+{
+    // A process that is gone, as a killed run is.
+    const pid_t gone = fork();
+    ASSERT_GE (gone, 0);
+    if (gone == 0)
+        _exit (0);
+    ASSERT_EQ (waitpid (gone, nullptr, 0), gone);
+
+    const auto makeHome = [] (pid_t pid) {
+        const juce::File home ("/tmp/emberline-home-" + juce::String (pid) + "-test" + juce::String (juce::Random::getSystemRandom().nextInt (1000000)));
+        EXPECT_TRUE (home.getChildFile (".config/left-behind").create().wasOk());
+        return home;
+    };
+    const auto abandoned = makeHome (gone);
+    const auto live = makeHome (getpid()); // a run still going: this one
+
+    juce::ChildProcess tool;
+    ASSERT_TRUE (tool.start (juce::StringArray { EMBERLINE_SNAPSHOT_PROGRAM, "-o", folder.getChildFile ("x.png").getFullPathName(), "--size", "450" }));
+    const auto output = tool.readAllProcessOutput();
+    ASSERT_TRUE (tool.waitForProcessToFinish (60000));
+    EXPECT_EQ (tool.getExitCode(), 0u) << output;
+
+    EXPECT_FALSE (abandoned.exists());
+    EXPECT_TRUE (live.getChildFile (".config/left-behind").existsAsFile());
+    live.deleteRecursively();
+    abandoned.deleteRecursively();
 }
 } // namespace

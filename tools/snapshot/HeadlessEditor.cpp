@@ -3,8 +3,13 @@
 #include "editor/BHScopeComponent.h"
 #include "plugin/PluginProcessor.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -18,6 +23,28 @@ juce::Component* findChildWithIdDeep (juce::Component& root, const juce::String&
             return found;
     }
     return nullptr;
+}
+
+constexpr const char* homePrefix = "emberline-home-";
+
+// Removes the temporary homes of this user's runs whose process is gone.
+void removeAbandonedHomes (const std::filesystem::path& folder)
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator (folder, error))
+    {
+        const auto name = entry.path().filename().string();
+        if (name.rfind (homePrefix, 0) != 0)
+            continue;
+        const auto pid = std::strtol (name.c_str() + std::strlen (homePrefix), nullptr, 10);
+        struct stat info {};
+        // lstat: a link planted under such a name is not followed, nor is
+        // anyone else's folder touched.
+        if (pid <= 0 || ::lstat (entry.path().c_str(), &info) != 0 || ! S_ISDIR (info.st_mode) || info.st_uid != ::getuid())
+            continue;
+        if (::kill ((pid_t) pid, 0) != 0 && errno == ESRCH)
+            std::filesystem::remove_all (entry.path(), error);
+    }
 }
 } // namespace
 
@@ -38,10 +65,11 @@ BHScopeComponent* findScope (juce::AudioProcessorEditor& editor)
 
 TemporaryHome::TemporaryHome()
 {
-    char name[] = "/tmp/emberline-home-XXXXXX";
-    if (mkdtemp (name) == nullptr)
+    removeAbandonedHomes ("/tmp");
+    auto name = "/tmp/" + std::string (homePrefix) + std::to_string (::getpid()) + "-XXXXXX";
+    if (mkdtemp (name.data()) == nullptr)
         return;
-    if (setenv ("HOME", name, 1) != 0 || unsetenv ("XDG_CONFIG_HOME") != 0)
+    if (setenv ("HOME", name.c_str(), 1) != 0 || unsetenv ("XDG_CONFIG_HOME") != 0)
     {
         std::filesystem::remove_all (name);
         return;

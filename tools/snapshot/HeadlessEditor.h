@@ -19,8 +19,9 @@ BHScopeComponent* findScope (juce::AudioProcessorEditor& editor);
 // Opening an editor records a first run in the user's feedback folder, starts
 // the feedback sender and may read the user's skin choice. A picture or a
 // measurement is no such opening: while one of these lives, the process's
-// home is an empty temporary folder, removed afterwards. Create it before
-// JUCE starts.
+// home is an empty temporary folder, removed afterwards. A folder left behind
+// by a run that was killed carries its process's ID in its name, and the
+// next run removes it. Create it before JUCE starts.
 class TemporaryHome
 {
 public:

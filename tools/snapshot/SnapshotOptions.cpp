@@ -22,7 +22,8 @@ juce::String snapshotUsage()
            "                         FLAC file through the processor, so the scope shows the\n"
            "                         loop just after the audio's loudest moment\n"
            "  --prefs FILE           read the skin choice from this preferences file (and with\n"
-           "                         --skin, store it there) instead of a temporary one\n"
+           "                         --skin, store it there) instead of a temporary one; only\n"
+           "                         a preferences file or a new path is accepted\n"
            "  -h, --help             this help\n";
 }
 

@@ -4,6 +4,7 @@
 #include "DemoProgramme.h"
 #include "FileReplacement.h"
 #include "HeadlessEditor.h"
+#include "InputFiles.h"
 #include "SnapshotOptions.h"
 #include "editor/BHScopeComponent.h"
 #include "editor/PluginEditor.h"
@@ -108,6 +109,24 @@ int fail (std::ostream& err, const juce::String& message, int code = 1)
     return code;
 }
 
+// The editor writes whatever file it is pointed at as a preferences file, so
+// only one that already is such a file (JUCE's XML properties) or a new path
+// is accepted.
+juce::String checkPreferencesFile (const juce::File& file)
+{
+    if (! file.exists())
+        return {};
+    juce::MemoryBlock data;
+    juce::String error;
+    if (! readBoundedFile (file, 1 << 20, "--prefs file", data, error))
+        return error;
+    const auto xml = juce::parseXML (data.toString());
+    if (xml == nullptr || ! xml->hasTagName ("PROPERTIES"))
+        return "--prefs: " + file.getFullPathName() + " is not a preferences file, and would be overwritten by one: "
+             + "give a preferences file or a new path";
+    return {};
+}
+
 // Points every editor at a preferences file for the tool's run, and back at
 // the per-user file afterwards.
 struct PreferencesScope
@@ -139,6 +158,9 @@ int runSnapshotTool (const std::vector<juce::String>& args, std::ostream& out, s
     else if (o.audio.isNotEmpty() && ! readAudioFile (cwd.getChildFile (o.audio), clip, error))
         return fail (err, error);
 
+    if (o.preferencesPath.isNotEmpty())
+        if (error = checkPreferencesFile (cwd.getChildFile (o.preferencesPath)); error.isNotEmpty())
+            return fail (err, error);
     const juce::TemporaryFile temporaryPreferences (".settings");
     const PreferencesScope preferences (o.preferencesPath.isEmpty() ? temporaryPreferences.getFile()
                                                                     : cwd.getChildFile (o.preferencesPath));
