@@ -26,7 +26,7 @@ PACKAGES=(
   libxcursor-dev libxcomposite-dev libfreetype-dev libfontconfig1-dev
   libcurl4-openssl-dev libpng-dev libjpeg-dev zlib1g-dev libflac-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth lilv-utils xz-utils ca-certificates
+  xvfb xauth lilv-utils serdi xz-utils ca-certificates
   clang libclang-rt-14-dev
   file librsvg2-bin desktop-file-utils man-db
 )

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks that the plug-in bundles carry the maker's details where hosts read
 # them: the VST3 module info, the LV2 metadata files and what lilv (the LV2
-# hosts' library) makes of them.
+# hosts' library) makes of them; and that the LV2 description gives the
+# gains and Hysteresis the units hosts' generic views show.
 # Usage: check_plugin_metadata.sh VST3_BUNDLE LV2_BUNDLE LV2_URI WEBSITE EMAIL
 set -euo pipefail
 [ $# -eq 5 ] || { echo "usage: $0 VST3_BUNDLE LV2_BUNDLE LV2_URI WEBSITE EMAIL" >&2; exit 2; }
@@ -46,5 +47,21 @@ else
   fail "lv2info is missing: install lilv-utils (scripts/setup.sh does)"
 fi
 
+# Read as RDF with serd, the Turtle reader under lilv: lv2info lists a
+# plug-in's ports, and JUCE describes the parameters as lv2:Parameter
+# resources instead. Exactly the gains and Hysteresis have a unit.
+if command -v serdi >/dev/null; then
+  triples="$(serdi -q -i turtle -o ntriples "$lv2/dsp.ttl" 2>&1)" || fail "serd cannot read $lv2/dsp.ttl: $triples"
+  units="http://lv2plug.in/ns/extensions/units#"
+  for entry in inputGain:db outputGain:db crossover:pc; do
+    grep -qxF "<$uri:${entry%%:*}> <${units}unit> <${units}${entry#*:}> ." <<<"$triples" \
+      || fail "dsp.ttl does not give the parameter ${entry%%:*} the unit units:${entry#*:}"
+  done
+  count="$(grep -cF "> <${units}unit> " <<<"$(grep -F "<$uri:" <<<"$triples")" || true)"
+  [ "$count" -eq 3 ] || fail "dsp.ttl gives $count parameters a unit, not the three gains and Hysteresis"
+else
+  fail "serdi is missing: install serdi (scripts/setup.sh does)"
+fi
+
 [ "$failures" -eq 0 ] || exit 1
-echo "plug-in metadata: vendor, website and contact present in VST3 and LV2"
+echo "plug-in metadata: vendor, website and contact present in VST3 and LV2; LV2 units on the gains and Hysteresis"
