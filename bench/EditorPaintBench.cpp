@@ -1,50 +1,67 @@
-// What an open editor costs the message thread: painting the whole window
-// (Modern skin, full scope) with JUCE's software renderer, and one scope
-// tick with the repaint it causes. core_at_30fps is the share of one core
-// the measured work takes when done 30 times a second.
+// What an open editor costs the message thread, with JUCE's software
+// renderer: a scope tick, a knob's value change and a tick of the skin fade,
+// each with the repaint it asks for (the areas it invalidated, painted as a
+// window would); a full repaint of each skin; and the time and memory of
+// opening a large editor on a double-scale display. core_at_30fps is the
+// share of one core the measured work takes when done 30 times a second.
 #include "HeadlessEditor.h"
+#include "RepaintLog.h"
 #include "editor/BHScopeComponent.h"
 #include "editor/PluginEditor.h"
+#include "plugin/ParamIDs.h"
 #include "plugin/PluginProcessor.h"
+#include "tests/editor/ComponentSearch.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <fstream>
+#include <string>
 
 namespace
 {
-// An empty temporary home (see TemporaryHome), JUCE, and preferences that
-// open every editor in the Modern skin.
+// An empty temporary home (see TemporaryHome), JUCE, and a preferences file
+// of the benchmark's own for the skin choice.
 struct EditorWorld
 {
     EditorWorld()
     {
         PluginEditor::setPreferencesFile (juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("bench.settings"));
-        PluginEditor::storeSkinChoice (false);
     }
     TemporaryHome home;
     juce::ScopedJuceInitialiser_GUI juce;
 };
 
-// A processor playing a hot low sine, and its open Modern editor of the given
-// width with the scope's history full and its scales settled.
+void initialiseWorld()
+{
+    static EditorWorld world;
+}
+
+const char* skinName (bool vintage) { return vintage ? "Vintage" : "Modern"; }
+
+// A processor playing a hot low sine, and its open editor of the given width
+// and skin, past its opening fade, with the scope's history full and its
+// scales settled.
 struct OpenEditor
 {
     static constexpr double rate = 48000.0;
     static constexpr int tickSamples = 1584; // 33 ms
 
-    explicit OpenEditor (int width)
+    OpenEditor (int width, bool vintage)
     {
-        static EditorWorld world;
+        initialiseWorld();
+        PluginEditor::storeSkinChoice (vintage);
         processor.prepareToPlay (rate, tickSamples);
         editor = openHeadlessEditor (processor, width);
+        log = &RepaintLog::attachTo (*editor);
         frame = juce::Image (juce::Image::RGB, editor->getWidth(), editor->getHeight(), true, juce::SoftwareImageType());
         scope = findScope (*editor);
         for (int tick = 0; scope != nullptr && tick < 60; ++tick)
         {
             playAudio();
-            tickAndRepaint();
+            scope->timerCallback();
         }
+        paintAll();
     }
 
     // 33 ms of audio, as the audio thread would deliver it between two ticks.
@@ -58,23 +75,16 @@ struct OpenEditor
         processor.processBlock (block, midi);
     }
 
-    void tickAndRepaint()
+    void paintAll()
     {
-        scope->timerCallback();
-        paintArea (editor->getLocalArea (scope, scope->getLocalBounds()));
-    }
-
-    // What the window does for a repaint of `area`: everything under it,
-    // clipped to it.
-    void paintArea (juce::Rectangle<int> area)
-    {
-        juce::Graphics g (frame);
-        g.reduceClipRegion (area);
-        editor->paintEntireComponent (g, true);
+        log->clear();
+        editor->repaint();
+        log->paintInvalidated (frame);
     }
 
     PluginProcessor processor;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
+    RepaintLog* log = nullptr;
     BHScopeComponent* scope = nullptr;
     juce::AudioBuffer<float> block { 2, tickSamples };
     juce::MidiBuffer midi;
@@ -88,19 +98,26 @@ void setFrameCounters (benchmark::State& state)
                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+int width (const benchmark::State& state) { return static_cast<int> (state.range (0)); }
+bool vintage (const benchmark::State& state) { return state.range (1) != 0; }
+
+std::string label (const benchmark::State& state, const std::string& what)
+{
+    return what + ", " + skinName (vintage (state)) + ", " + std::to_string (width (state)) + " px";
+}
+
 void paintWholeEditor (benchmark::State& state)
 {
-    OpenEditor open (static_cast<int> (state.range (0)));
-    const auto all = open.editor->getLocalBounds();
+    OpenEditor open (width (state), vintage (state));
     for (auto _ : state)
-        open.paintArea (all);
+        open.paintAll();
     setFrameCounters (state);
-    state.SetLabel ("Modern, scope full, " + std::to_string (all.getWidth()) + " px");
+    state.SetLabel (label (state, vintage (state) ? "whole editor" : "whole editor, scope full"));
 }
 
 void scopeTickWithRepaint (benchmark::State& state)
 {
-    OpenEditor open (static_cast<int> (state.range (0)));
+    OpenEditor open (width (state), false);
     if (open.scope == nullptr)
     {
         state.SkipWithError ("the editor has no B-H scope");
@@ -113,12 +130,109 @@ void scopeTickWithRepaint (benchmark::State& state)
         state.PauseTiming();
         open.playAudio();
         state.ResumeTiming();
-        open.tickAndRepaint();
+        open.scope->timerCallback();
+        open.log->paintInvalidated (open.frame);
     }
     setFrameCounters (state);
-    state.SetLabel ("tick + repaint of the scope's area, " + std::to_string (open.editor->getWidth()) + " px");
+    state.SetLabel ("tick + repaint, " + std::to_string (width (state)) + " px");
+}
+
+// The Hysteresis knob moved between two values, as a drag or the host's
+// automation would move it, and what that repaints.
+void knobValueChange (benchmark::State& state)
+{
+    OpenEditor open (width (state), vintage (state));
+    auto* knob = dynamic_cast<juce::Slider*> (findComponentWithId (*open.editor, corvane::ParamID::Crossover));
+    if (knob == nullptr)
+    {
+        state.SkipWithError ("the editor has no Hysteresis knob");
+        return;
+    }
+    bool high = false;
+    for (auto _ : state)
+    {
+        high = ! high;
+        knob->setValue (high ? 60.0 : 40.0, juce::sendNotificationSync);
+        open.log->paintInvalidated (open.frame);
+    }
+    setFrameCounters (state);
+    state.SetLabel (label (state, "knob change + repaint"));
+}
+
+// One tick of the black cover's fade after a skin switch, with its repaint.
+// A finished fade is started again, outside the timing, by switching there
+// and back.
+void skinFadeTick (benchmark::State& state)
+{
+    OpenEditor open (width (state), vintage (state));
+    auto* editor = dynamic_cast<PluginEditor*> (open.editor.get());
+    auto* skin = dynamic_cast<juce::Button*> (findComponentWithId (*editor, "skin"));
+    if (skin == nullptr)
+    {
+        state.SkipWithError ("the editor has no skin switch");
+        return;
+    }
+    for (auto _ : state)
+    {
+        if (! editor->isTimerRunning())
+        {
+            state.PauseTiming();
+            skin->onClick();
+            skin->onClick();
+            open.log->paintInvalidated (open.frame);
+            state.ResumeTiming();
+        }
+        editor->timerCallback();
+        open.log->paintInvalidated (open.frame);
+    }
+    setFrameCounters (state);
+    state.SetLabel (label (state, "fade tick + repaint"));
+}
+
+double statusMegabytes (const std::string& key)
+{
+    std::ifstream status ("/proc/self/status");
+    for (std::string line; std::getline (status, line);)
+        if (line.rfind (key, 0) == 0)
+            return std::stod (line.substr (key.size())) / 1024.0;
+    return 0.0;
+}
+
+// Opening the editor at 1200 px on a display of scale 2 and drawing its first
+// picture, as a window would; resident_MB is the process's resident memory
+// with that editor open, peak_MB the highest it reached while opening.
+void openAtDoubleScale (benchmark::State& state)
+{
+    initialiseWorld();
+    PluginEditor::storeSkinChoice (vintage (state));
+    PluginProcessor processor;
+    double resident = 0.0, peak = 0.0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        juce::ImageCache::releaseUnusedImages();
+        std::ofstream ("/proc/self/clear_refs") << "5"; // restarts the peak count
+        state.ResumeTiming();
+
+        auto editor = openHeadlessEditor (processor, width (state));
+        const auto picture = editor->createComponentSnapshot (editor->getLocalBounds(), true, 2.0f);
+        benchmark::DoNotOptimize (picture.getPixelAt (0, 0));
+
+        state.PauseTiming();
+        resident = std::max (resident, statusMegabytes ("VmRSS:"));
+        peak = std::max (peak, statusMegabytes ("VmHWM:"));
+        editor.reset();
+        state.ResumeTiming();
+    }
+    state.counters["resident_MB"] = resident;
+    state.counters["peak_MB"] = peak;
+    state.SetLabel (label (state, "open + first picture at scale 2"));
 }
 } // namespace
 
-BENCHMARK (paintWholeEditor)->Arg (600)->Arg (1200)->Unit (benchmark::kMillisecond);
-BENCHMARK (scopeTickWithRepaint)->Arg (600)->Arg (1200)->Unit (benchmark::kMillisecond);
+// Opening first, while the process holds nothing else.
+BENCHMARK (openAtDoubleScale)->Args ({ 1200, 1 })->Args ({ 1200, 0 })->Iterations (3)->Unit (benchmark::kMillisecond);
+BENCHMARK (scopeTickWithRepaint)->Args ({ 600, 0 })->Args ({ 1200, 0 })->Unit (benchmark::kMillisecond);
+BENCHMARK (paintWholeEditor)->ArgsProduct ({ { 600, 1200 }, { 0, 1 } })->Unit (benchmark::kMillisecond);
+BENCHMARK (knobValueChange)->ArgsProduct ({ { 600, 1200 }, { 0, 1 } })->Unit (benchmark::kMillisecond);
+BENCHMARK (skinFadeTick)->ArgsProduct ({ { 600, 1200 }, { 0, 1 } })->Unit (benchmark::kMillisecond);

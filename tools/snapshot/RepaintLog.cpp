@@ -1,0 +1,32 @@
+#include "RepaintLog.h"
+
+RepaintLog& RepaintLog::attachTo (juce::Component& component)
+{
+    component.setVisible (true);
+    auto* log = new RepaintLog (component);
+    component.setCachedComponentImage (log);
+    return *log;
+}
+
+bool RepaintLog::invalidateAll()
+{
+    dirty.add (component.getLocalBounds());
+    return true;
+}
+
+bool RepaintLog::invalidate (const juce::Rectangle<int>& area)
+{
+    dirty.add (area.getIntersection (component.getLocalBounds()));
+    return true;
+}
+
+void RepaintLog::paintInvalidated (juce::Image& frame)
+{
+    if (! dirty.isEmpty())
+    {
+        juce::LowLevelGraphicsSoftwareRenderer renderer (frame, {}, dirty);
+        juce::Graphics g (renderer);
+        component.paintEntireComponent (g, true);
+    }
+    dirty.clear();
+}
