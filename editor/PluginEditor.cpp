@@ -130,7 +130,7 @@ PluginEditor::PluginEditor (PluginProcessor& p)
     if (hasBypass)
         vintageBypassAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (state, ParamID::Bypass, vintageBypassButton);
     // The Vintage faceplate draws the bypass patch from this button's state.
-    vintageBypassButton.onClick = [this] { repaint(); };
+    vintageBypassButton.onClick = [this] { skinContent.repaint (SkinContent::bypassPatchArea()); };
 
     skinButton.setButtonText ("VINTAGE");
     skinButton.setComponentID ("skin");

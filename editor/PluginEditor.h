@@ -6,6 +6,7 @@
 #include "editor/FeedbackPrompt.h"
 #include "editor/SegmentedSelector.h"
 #include "lookandfeel/ModernLookAndFeel.h"
+#include "lookandfeel/PixelPicture.h"
 #include "lookandfeel/VintageLookAndFeel.h"
 
 class PluginProcessor;
@@ -63,9 +64,14 @@ public:
         void childrenChanged() override;
         std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
 
+        // Where the Vintage bypass patch lies, whole units around it.
+        static juce::Rectangle<int> bypassPatchArea();
+
     private:
+        void prepareArt (float scale);
         void paintModern (juce::Graphics&);
-        void paintVintage (juce::Graphics&);
+        // What lies over the faceplate's picture (or, without one, a flat fill).
+        void paintVintage (juce::Graphics&, bool overFaceplate);
         void paintVintageLight (juce::Graphics&);
         // The visible child that lies over the whole content (the feedback
         // card), or null.
@@ -91,11 +97,18 @@ private:
     std::unique_ptr<FeedbackPrompt> feedbackPrompt;
     bool sizeTracking = false;
     bool vintageActive = true;
-    // The Vintage faceplate's pictures for the current display scale, held
-    // so the image cache keeps them decoded while the editor lives.
-    juce::Image faceplateImage;
-    juce::Image patchActiveImage;
-    juce::Image patchBypassedImage;
+    // The panel as painted at one physical pixel scale and skin, made when
+    // either changes and then copied: the content's own picture (the Modern
+    // gradients, or the Vintage faceplate, each with logo and word mark),
+    // the Vintage bypass patch in both states and the Vintage light. No
+    // full-size decode is kept.
+    struct PanelArt
+    {
+        float scale = 0.0f;
+        bool vintage = false;
+        PixelPicture panel, patchActive, patchBypassed, light;
+    };
+    PanelArt panelArt;
     std::unique_ptr<juce::Drawable> logoModern;
     std::unique_ptr<juce::Drawable> logoVintage;
     juce::TextButton skinButton;

@@ -2,6 +2,8 @@
 
 #include "editor/UiColours.h"
 #include "lookandfeel/GlyphWidth.h"
+#include "lookandfeel/GridPhase.h"
+#include "lookandfeel/PixelPicture.h"
 #include "lookandfeel/VintageArt.h"
 #include "lookandfeel/VintageFont.h"
 #include "lookandfeel/VintageLookAndFeel.h"
@@ -157,7 +159,8 @@ void SegmentedSelector::paint (juce::Graphics& g)
     if (vintage)
     {
         // Two positions throw the lever fully left or right.
-        drawVintageToggle (g, track, n < 3 ? (selectedIndex > 0 ? 2 : 0) : juce::jlimit (0, 2, selectedIndex));
+        drawVintageToggle (g, track, n < 3 ? (selectedIndex > 0 ? 2 : 0) : juce::jlimit (0, 2, selectedIndex),
+                           gridPhase (*this, physicalScale (g)));
     }
     else
     {

@@ -3,6 +3,7 @@
 #include "editor/LayerFocusTraverser.h"
 #include "editor/PanelLayout.h"
 #include "editor/UiColours.h"
+#include "lookandfeel/AreaAverage.h"
 #include "lookandfeel/GlyphWidth.h"
 #include "lookandfeel/VintageArt.h"
 #include "lookandfeel/VintageFont.h"
@@ -12,8 +13,10 @@ namespace
 const juce::String wordMark { "CORVANEMODEL" };
 const juce::String wordMarkPrefix { "CORVANE" };
 
-// Where the bypass patch sits on the faceplate, in the faceplate's pixels.
+// Where the bypass patch sits on the faceplate, in the faceplate's pixels
+// (normal resolution), and how large it is.
 const juce::Point<float> patchOrigin { 1088.0f, 158.0f };
+const juce::Point<float> patchSize { 136.0f, 294.0f };
 constexpr float patchInset = 8.0f;
 
 juce::Font wordMarkFont()
@@ -26,14 +29,95 @@ void drawWordMark (juce::Graphics& g)
     g.setFont (wordMarkFont());
     g.drawText (wordMark, PanelLayout::title.toFloat(), juce::Justification::centredLeft, true);
 }
+
+// The part of a bypass patch that shows, on the panel's pixel grid at
+// `scale`: the whole pixels inside its area less the outer margin, so no
+// seam can show where it meets the faceplate, from the same grid as the
+// faceplate's picture.
+PixelPicture patchPicture (const juce::Image& patch, float scale, bool doubleResolution)
+{
+    if (! patch.isValid())
+        return {};
+    const float k = doubleResolution ? 2.0f : 1.0f;
+    const float pixelsPerSource = 600.0f * scale / (static_cast<float> (VintageArt::faceplatePixels) * k);
+    const auto origin = patchOrigin * k;
+    const auto shown = juce::Rectangle<float> (static_cast<float> (patch.getWidth()), static_cast<float> (patch.getHeight()))
+                           .reduced (patchInset * k)
+                           .translated (origin.x, origin.y)
+                       * pixelsPerSource;
+    const int left = static_cast<int> (std::ceil (shown.getX())), top = static_cast<int> (std::ceil (shown.getY()));
+    const int right = static_cast<int> (std::floor (shown.getRight())), bottom = static_cast<int> (std::floor (shown.getBottom()));
+    if (right <= left || bottom <= top)
+        return {};
+    const juce::Rectangle<float> source (static_cast<float> (left) / pixelsPerSource - origin.x,
+                                         static_cast<float> (top) / pixelsPerSource - origin.y,
+                                         static_cast<float> (right - left) / pixelsPerSource,
+                                         static_cast<float> (bottom - top) / pixelsPerSource);
+    return { areaAverage (patch, source, right - left, bottom - top), { static_cast<float> (left), static_cast<float> (top) } };
+}
 } // namespace
 
 void PluginEditor::SkinContent::paint (juce::Graphics& g)
 {
+    const float scale = physicalScale (g);
+    prepareArt (scale);
+    const auto& art = owner.panelArt;
+    drawPixelPicture (g, art.panel, scale);
     if (owner.vintageActive)
-        paintVintage (g);
-    else
-        paintModern (g);
+        drawPixelPicture (g, owner.vintageBypassButton.getToggleState() ? art.patchBypassed : art.patchActive, scale);
+}
+
+juce::Rectangle<int> PluginEditor::SkinContent::bypassPatchArea()
+{
+    constexpr float unitsPerPixel = 600.0f / static_cast<float> (VintageArt::faceplatePixels);
+    return juce::Rectangle<float> (patchOrigin, patchOrigin + patchSize).transformedBy (juce::AffineTransform::scale (unitsPerPixel))
+        .getSmallestIntegerContainer();
+}
+
+void PluginEditor::SkinContent::prepareArt (float scale)
+{
+    auto& art = owner.panelArt;
+    const bool vintage = owner.vintageActive;
+    if (art.scale == scale && art.vintage == vintage && art.panel.isValid())
+        return;
+
+    art = {}; // the old pictures go before the new ones are made
+    art.scale = scale;
+    art.vintage = vintage;
+    const float side = 600.0f * scale;
+    const int pixels = std::max (1, static_cast<int> (std::ceil (side - 0.001f)));
+
+    // The faceplate, reduced straight into the panel's picture.
+    const bool hi = VintageArt::wantsDoubleResolution (scale);
+    juce::Image panel;
+    if (vintage)
+        if (const auto faceplate = VintageArt::faceplate (hi); faceplate.isValid())
+        {
+            panel = areaAverage (faceplate, faceplate.getBounds().toFloat(), pixels, pixels);
+            art.patchActive = patchPicture (VintageArt::bypassPatch (false, hi), scale, hi);
+            art.patchBypassed = patchPicture (VintageArt::bypassPatch (true, hi), scale, hi);
+        }
+    const bool overFaceplate = panel.isValid();
+    if (! overFaceplate)
+        panel = juce::Image (juce::Image::RGB, pixels, pixels, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (panel);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        if (vintage)
+            paintVintage (g, overFaceplate);
+        else
+            paintModern (g);
+    }
+    art.panel = { panel, {} };
+
+    if (vintage)
+    {
+        juce::Image light (juce::Image::ARGB, pixels, pixels, true, juce::SoftwareImageType());
+        juce::Graphics g (light);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        paintVintageLight (g);
+        art.light = { light, {} };
+    }
 }
 
 void PluginEditor::SkinContent::paintModern (juce::Graphics& g)
@@ -72,40 +156,10 @@ void PluginEditor::SkinContent::paintModern (juce::Graphics& g)
     drawWordMark (g);
 }
 
-void PluginEditor::SkinContent::paintVintage (juce::Graphics& g)
+void PluginEditor::SkinContent::paintVintage (juce::Graphics& g, bool overFaceplate)
 {
-    g.fillAll (juce::Colour (0xff0a0a0a));
-
-    // The double-resolution pictures only where they add detail.
-    const bool hi = VintageArt::wantsDoubleResolution (g);
-    owner.faceplateImage = VintageArt::faceplate (hi);
-    owner.patchActiveImage = VintageArt::bypassPatch (false, hi);
-    owner.patchBypassedImage = VintageArt::bypassPatch (true, hi);
-
-    if (owner.faceplateImage.isValid())
-    {
-        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-        g.setOpacity (1.0f); // images take the current colour's alpha
-        const float k = hi ? 2.0f : 1.0f;
-        const auto f = juce::AffineTransform::scale (600.0f / (static_cast<float> (VintageArt::faceplatePixels) * k));
-        g.drawImageTransformed (owner.faceplateImage, f);
-
-        // The patch is the faceplate's own bypass area with the lamp and the
-        // lever in the switch's state; its outer margin is left out so no
-        // seam can show where it meets the faceplate.
-        const auto& patch = owner.vintageBypassButton.getToggleState() ? owner.patchBypassedImage : owner.patchActiveImage;
-        if (patch.isValid())
-        {
-            const auto p = patchOrigin * k;
-            const float d = patchInset * k;
-            juce::Path visible;
-            visible.addRectangle (p.x + d, p.y + d, std::max (0.0f, static_cast<float> (patch.getWidth()) - 2.0f * d),
-                                  std::max (0.0f, static_cast<float> (patch.getHeight()) - 2.0f * d));
-            const juce::Graphics::ScopedSaveState saved (g);
-            g.reduceClipRegion (visible, f);
-            g.drawImageTransformed (patch, juce::AffineTransform::translation (p).followedBy (f));
-        }
-    }
+    if (! overFaceplate)
+        g.fillAll (juce::Colour (0xff0a0a0a));
 
     // Logo and word mark stand even without the faceplate.
     drawLogo (g, owner.logoVintage.get(), 1.0f);
@@ -145,7 +199,9 @@ void PluginEditor::SkinContent::paintOverChildren (juce::Graphics& g)
 
     if (fade > 0.0f || coveringLayer() != nullptr || ! owner.vintageActive)
         return;
-    paintVintageLight (g);
+    const float scale = physicalScale (g);
+    prepareArt (scale);
+    drawPixelPicture (g, owner.panelArt.light, scale);
 }
 
 // A warm glow from above the panel, a shade toward the floor and darkened

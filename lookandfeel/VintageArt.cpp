@@ -12,15 +12,15 @@ juce::Image cached (const char* data, int size)
 }
 } // namespace
 
-bool wantsDoubleResolution (const juce::Graphics& g)
+bool wantsDoubleResolution (float physicalScale)
 {
-    return g.getInternalContext().getPhysicalPixelScaleFactor() > 2.0f;
+    return physicalScale > 2.0f;
 }
 
-juce::Image knobStrip (bool doubleResolution)
+FilmStrip knobStrip (bool doubleResolution)
 {
-    return doubleResolution ? cached (BinaryData::knob_strip_vintage_v3_2x_png, BinaryData::knob_strip_vintage_v3_2x_pngSize)
-                            : cached (BinaryData::knob_strip_vintage_v3_png, BinaryData::knob_strip_vintage_v3_pngSize);
+    return doubleResolution ? FilmStrip (BinaryData::knob_strip_vintage_v3_2x_png, BinaryData::knob_strip_vintage_v3_2x_pngSize)
+                            : FilmStrip (BinaryData::knob_strip_vintage_v3_png, BinaryData::knob_strip_vintage_v3_pngSize);
 }
 
 juce::Image toggleStrip (bool doubleResolution)

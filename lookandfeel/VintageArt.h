@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lookandfeel/FilmStrip.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 // The Vintage skin's ink colours and its photographic pictures, each in a
@@ -9,19 +11,22 @@ namespace VintageArt
 inline const juce::Colour ink { 0xffe1d2b5 };
 inline const juce::Colour mutedInk { 0xffa99b83 };
 
-// Whether a painter should use the double-resolution pictures: only when the
-// context maps one unit onto more than two physical pixels; at 2 and below
-// the normal ones, resampled, look the same and cost a quarter of the memory.
-bool wantsDoubleResolution (const juce::Graphics&);
+// Whether a painter should use the double-resolution pictures: only when one
+// unit covers more than two physical pixels; at 2 and below the normal ones,
+// resampled, look the same and cost a quarter of the memory.
+bool wantsDoubleResolution (float physicalScale);
 
 // The faceplate's width and height in its normal resolution; the double one
 // is twice that.
 constexpr int faceplatePixels = 1254;
 
-// The pictures, decoded once through JUCE's image cache; an invalid image
-// when a resource does not decode (or, for the faceplate, is not the size
-// the bypass patch was cut for).
-juce::Image knobStrip (bool doubleResolution);
+// The knob strip, decoded anew on each call (it is large: its owner keeps
+// the one resolution it draws); invalid when it does not decode.
+FilmStrip knobStrip (bool doubleResolution);
+
+// The other pictures, decoded once through JUCE's image cache; an invalid
+// image when a resource does not decode (or, for the faceplate, is not the
+// size the bypass patch was cut for).
 juce::Image toggleStrip (bool doubleResolution);
 juce::Image faceplate (bool doubleResolution);
 juce::Image bypassPatch (bool bypassed, bool doubleResolution);

@@ -1,6 +1,8 @@
 #include "lookandfeel/VintageLookAndFeel.h"
 
+#include "lookandfeel/GridPhase.h"
 #include "lookandfeel/KnobSliderLayout.h"
+#include "lookandfeel/PixelPicture.h"
 #include "lookandfeel/SkinToggleGeometry.h"
 #include "lookandfeel/VintageArt.h"
 #include "lookandfeel/VintageFont.h"
@@ -45,12 +47,8 @@ float stripPosition (juce::Slider& slider, float sliderPos)
 } // namespace
 
 VintageLookAndFeel::VintageLookAndFeel()
-    : knobStrip (VintageArt::knobStrip (false))
+    : knobStrip (VintageArt::knobStrip (false)), knobFrameCount (knobStrip.frameCount())
 {
-    // Frames are square and stacked; anything else is not a strip.
-    if (knobStrip.isValid() && knobStrip.getHeight() % knobStrip.getWidth() == 0)
-        knobFrameCount = knobStrip.getHeight() / knobStrip.getWidth();
-
     setColour (juce::Slider::textBoxTextColourId, ink);
     setColour (juce::Slider::textBoxBackgroundColourId, juce::Colours::transparentBlack);
     setColour (juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack);
@@ -62,6 +60,7 @@ VintageLookAndFeel::VintageLookAndFeel()
 
 VintageLookAndFeel::~VintageLookAndFeel()
 {
+    knobFrames.clear();
     knobStrip = {};
 }
 
@@ -85,7 +84,7 @@ void VintageLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& 
 
     // In this skin the lever always points at "VINTAGE".
     const auto t = skinToggleGeometry (button).track;
-    drawVintageToggle (g, t, 0);
+    drawVintageToggle (g, t, 0, gridPhase (button, physicalScale (g)));
 
     if (focused)
     {
@@ -141,7 +140,15 @@ void VintageLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton
 void VintageLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
                                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider)
 {
-    knobStrip = VintageArt::knobStrip (VintageArt::wantsDoubleResolution (g));
+    const float scale = physicalScale (g);
+    if (const bool hi = VintageArt::wantsDoubleResolution (scale); hi != knobStripDoubleResolution)
+    {
+        // The other resolution's decode goes before this one is made.
+        knobFrames.clear();
+        knobStrip = {};
+        knobStrip = VintageArt::knobStrip (hi);
+        knobStripDoubleResolution = hi;
+    }
 
     // Designed in a 146 x 117 box, like the Modern knob; k scales it to the bounds.
     const float k = std::min (static_cast<float> (width) / 146.0f, static_cast<float> (height) / 117.0f);
@@ -174,7 +181,6 @@ void VintageLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int 
 
     if (knobFrameCount >= 2 && knobStrip.isValid())
     {
-        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
         // The frames carry a margin around the knob: a 87-unit knob needs a
         // frame 87 / 0.7 units across.
         const float d = 87.0f * k / 0.7f;
@@ -183,15 +189,11 @@ void VintageLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int 
         if (g.clipRegionIntersects (square))
         {
             const float q = juce::jlimit (0.0f, 1.0f, stripPosition (slider, sliderPos));
-            const int fw = knobStrip.getWidth();
             // A replacement strip with fewer frames than the first one must
             // not be read past its end.
-            const int frames = std::min (knobFrameCount, knobStrip.getHeight() / fw);
+            const int frames = std::min (knobFrameCount, knobStrip.frameCount());
             const int frame = juce::roundToInt (static_cast<float> (frames - 1) * q);
-            const auto picture = knobStrip.getClippedImage ({ 0, frame * fw, fw, fw });
-            g.setOpacity (1.0f); // not the captions' alpha
-            g.drawImageTransformed (picture, juce::AffineTransform::scale (static_cast<float> (square.getWidth()) / static_cast<float> (fw))
-                                                 .translated (square.getPosition().toFloat()));
+            drawPixelPicture (g, knobFrames.get (knobStrip, frame, square.toFloat() * scale, gridPhase (slider, scale)), scale);
         }
     }
 
@@ -216,25 +218,35 @@ juce::Slider::SliderLayout VintageLookAndFeel::getSliderLayout (juce::Slider& sl
     return knobSliderLayout (slider);
 }
 
-void drawVintageToggle (juce::Graphics& g, juce::Rectangle<float> area, int frame)
+void drawVintageToggle (juce::Graphics& g, juce::Rectangle<float> area, int frame, juce::Point<float> phase)
 {
-    const auto strip = VintageArt::toggleStrip (VintageArt::wantsDoubleResolution (g));
-    if (! strip.isValid())
-        return;
-
-    // Opaque whatever colour the caller had set: images take its alpha.
-    const juce::Graphics::ScopedSaveState saved (g);
-    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-    g.setOpacity (1.0f);
-    const int fh = strip.getHeight() / 3;
-    const auto picture = strip.getClippedImage ({ 0, juce::jlimit (0, 2, frame) * fh, strip.getWidth(), fh });
-    if (! picture.isValid())
-        return;
+    const float scale = physicalScale (g);
+    const bool hi = VintageArt::wantsDoubleResolution (scale);
+    frame = juce::jlimit (0, 2, frame);
 
     // A 2:1 box like the frames, sized from the area's width.
     const auto target = juce::Rectangle<float> (area.getWidth() * 19.0f / 15.0f, area.getWidth() * 19.0f / 30.0f)
-                            .withCentre (area.getCentre());
-    g.drawImageTransformed (picture, juce::AffineTransform::scale (target.getWidth() / static_cast<float> (picture.getWidth()),
-                                                                   target.getHeight() / static_cast<float> (picture.getHeight()))
-                                         .translated (target.getPosition()));
+                            .withCentre (area.getCentre())
+                        * scale;
+
+    // Prepared frames live in JUCE's image cache, which lets go of those no
+    // longer drawn; the key is everything the picture depends on.
+    const auto key = juce::String::formatted ("vintageToggle %d %d %.4f %.4f %.4f %.4f %.4f %.4f", hi ? 1 : 0, frame, target.getX(),
+                                              target.getY(), target.getWidth(), target.getHeight(), phase.x, phase.y)
+                         .hashCode64();
+    PixelPicture picture { juce::ImageCache::getFromHashCode (key), {} };
+    const auto box = (target + phase).getSmallestIntegerContainer();
+    picture.origin = box.getPosition().toFloat() - phase;
+    if (! picture.isValid())
+    {
+        const auto strip = VintageArt::toggleStrip (hi);
+        if (! strip.isValid())
+            return;
+        const int fh = strip.getHeight() / 3;
+        picture = pixelPicture (strip.getClippedImage ({ 0, frame * fh, strip.getWidth(), fh }), target, phase);
+        if (! picture.isValid())
+            return;
+        juce::ImageCache::addImageToCache (picture.image, key);
+    }
+    drawPixelPicture (g, picture, scale);
 }

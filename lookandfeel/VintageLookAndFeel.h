@@ -1,5 +1,8 @@
 #pragma once
 
+#include "lookandfeel/FilmStrip.h"
+#include "lookandfeel/PreparedFrames.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // The Vintage skin: knobs are frames of a photographic film strip, the skin
@@ -26,9 +29,12 @@ public:
     juce::Slider::SliderLayout getSliderLayout (juce::Slider&) override;
 
 private:
-    // The strip for the display scale of the latest knob drawn; both
-    // resolutions hold the same number of frames, counted at construction.
-    juce::Image knobStrip;
+    // The strip for the display scale of the latest knob drawn (only one
+    // resolution is held), and its frames as drawn there; both resolutions
+    // hold the same number of frames, counted at construction.
+    FilmStrip knobStrip;
+    bool knobStripDoubleResolution = false;
+    PreparedFrames knobFrames;
     int knobFrameCount = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VintageLookAndFeel)
@@ -37,4 +43,6 @@ private:
 // Draws frame 0 (lever left), 1 (upright) or 2 (right) of the bronze toggle
 // strip centred on `area`, 19/15 of the area's width wide and half that high,
 // so the lever's plate overhangs a 42-unit track the way the art was framed.
-void drawVintageToggle (juce::Graphics&, juce::Rectangle<float> area, int frame);
+// The frame is prepared once for its size and its place between physical
+// pixels (`gridPhase` of the component drawn, see GridPhase.h).
+void drawVintageToggle (juce::Graphics&, juce::Rectangle<float> area, int frame, juce::Point<float> gridPhase = {});

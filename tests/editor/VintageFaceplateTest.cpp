@@ -3,6 +3,7 @@
 #include "lookandfeel/VintageArt.h"
 #include "tests/editor/EditorFixture.h"
 #include "tests/editor/PictureDifference.h"
+#include "tests/editor/ReferenceAreaAverage.h"
 
 #include <cstdlib>
 #include <optional>
@@ -57,21 +58,26 @@ protected:
     }
 
     // The faceplate of one resolution, with the bypass patch of one state
-    // (or none) cut in as the panel is meant to look.
+    // (or none) cut in as the panel is meant to look, each area-averaged to
+    // the pixels of `scale`.
     static juce::Image expectedPanel (float scale, bool doubleResolution, std::optional<bool> patchBypassed)
     {
-        return drawScaled (600, 600, scale, [&] (juce::Graphics& g)
-                           {
-                               g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-                               const float k = doubleResolution ? 2.0f : 1.0f;
-                               const auto toContent = juce::AffineTransform::scale (unitsPerPixel / k);
-                               g.drawImageTransformed (VintageArt::faceplate (doubleResolution), toContent);
-                               if (! patchBypassed)
-                                   return;
-                               g.reduceClipRegion (patchShown.toNearestInt()); // inside the shown part only
-                               g.drawImageTransformed (VintageArt::bypassPatch (*patchBypassed, doubleResolution),
-                                                       juce::AffineTransform::translation (1088.0f * k, 158.0f * k).followedBy (toContent));
-                           });
+        const int size = static_cast<int> (std::ceil (600.0f * scale));
+        const double pixelsPerSource = 600.0 * scale / (1254.0 * (doubleResolution ? 2.0 : 1.0));
+        auto panel = referenceAreaAverage (VintageArt::faceplate (doubleResolution), { 0.0, 0.0, 600.0 * scale, 600.0 * scale }, size, size);
+        if (! patchBypassed)
+            return panel;
+
+        const auto patch = VintageArt::bypassPatch (*patchBypassed, doubleResolution);
+        const auto k = doubleResolution ? 2.0 : 1.0;
+        const auto onPanel = referenceAreaAverage (patch, juce::Rectangle<double> (1088.0 * k, 158.0 * k, patch.getWidth(), patch.getHeight()) * pixelsPerSource,
+                                                   size, size);
+        const auto shown = within (patchShown, scale); // inside the shown part only
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                if (shown (x, y))
+                    panel.setPixelAt (x, y, onPanel.getPixelAt (x, y));
+        return panel;
     }
 };
 
@@ -103,8 +109,9 @@ TEST_F (VintageFaceplateTest, TheDoubleResolutionFaceplateOnlyAboveAPixelScaleOf
         const double fromExpected = meanDifference (drawn, expectedPanel (scale, c.doubleResolution, std::nullopt), within (bay, scale));
         const double fromOther = meanDifference (drawn, expectedPanel (scale, ! c.doubleResolution, std::nullopt), within (bay, scale));
 
+        // Area-averaged, the two resolutions differ only in the finest detail.
         EXPECT_LT (fromExpected, 0.2) << c.width << " at " << c.display;
-        EXPECT_GT (fromOther, fromExpected + 0.5) << c.width << " at " << c.display;
+        EXPECT_GT (fromOther, fromExpected + 0.15) << c.width << " at " << c.display;
     }
 }
 
@@ -130,7 +137,7 @@ TEST_F (VintageFaceplateTest, AtDisplayScaleTwoOnlyAWindowWiderThan600DrawsTheDo
         const double fromOther = meanDifference (drawn, lit (! doubleResolution), within (bay, scale));
 
         EXPECT_LT (fromExpected, 0.3) << width;
-        EXPECT_GT (fromOther, fromExpected + 0.5) << width;
+        EXPECT_GT (fromOther, fromExpected + 0.15) << width;
     }
 }
 

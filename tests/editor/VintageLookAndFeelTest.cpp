@@ -1,6 +1,7 @@
 #include "lookandfeel/VintageArt.h"
 #include "lookandfeel/VintageLookAndFeel.h"
 #include "tests/editor/PictureDifference.h"
+#include "tests/editor/ReferenceAreaAverage.h"
 
 #include <gtest/gtest.h>
 
@@ -44,17 +45,12 @@ protected:
                            { lookAndFeel.drawRotarySlider (g, 20, 20, 146, 117, sliderPos, start, end, slider); });
     }
 
-    // Frame `frame` of the chosen strip alone, where the knob belongs.
+    // Frame `frame` of the chosen strip alone, where the knob belongs,
+    // area-averaged to the pixels of `scale`.
     static juce::Image expectedKnob (int frame, bool doubleResolution, float scale)
     {
-        const auto strip = VintageArt::knobStrip (doubleResolution);
-        const int fw = strip.getWidth();
-        return drawScaled (canvasWidth, canvasHeight, scale, [&] (juce::Graphics& g)
-                           {
-                               g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-                               g.drawImage (strip, frameSquare.getX(), frameSquare.getY(), frameSquare.getWidth(), frameSquare.getHeight(),
-                                            0, frame * fw, fw, fw);
-                           });
+        return referenceAreaAverage (VintageArt::knobStrip (doubleResolution).frame (frame), frameSquare.toDouble() * scale,
+                                     static_cast<int> (std::ceil (canvasWidth * scale)), static_cast<int> (std::ceil (canvasHeight * scale)));
     }
 
     // Difference inside the knob's body, clear of the scale around it.
@@ -124,8 +120,9 @@ TEST_F (VintageLookAndFeelTest, KnobsUseTheDoubleResolutionStripOnlyAboveAPixelS
         const double fromExpected = bodyDifference (drawn, expectedKnob (64, c.doubleResolution, c.scale), c.scale);
         const double fromOther = bodyDifference (drawn, expectedKnob (64, ! c.doubleResolution, c.scale), c.scale);
 
+        // Area-averaged, the two resolutions differ only in the finest detail.
         EXPECT_LT (fromExpected, 0.5) << "scale " << c.scale;
-        EXPECT_GT (fromOther, fromExpected + 0.5) << "scale " << c.scale;
+        EXPECT_GT (fromOther, fromExpected + 0.15) << "scale " << c.scale;
     }
 }
 
@@ -185,11 +182,8 @@ juce::Image expectedToggle (int frame, juce::Rectangle<float> target, bool doubl
     const auto strip = VintageArt::toggleStrip (doubleResolution);
     const int fh = strip.getHeight() / 3;
     const auto picture = strip.getClippedImage ({ 0, frame * fh, strip.getWidth(), fh });
-    return drawScaled (72, 48, scale, [&] (juce::Graphics& g)
-                       {
-                           g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-                           g.drawImage (picture, target, juce::RectanglePlacement::stretchToFit);
-                       });
+    return referenceAreaAverage (picture, target.toDouble() * scale, static_cast<int> (std::ceil (72.0f * scale)),
+                                 static_cast<int> (std::ceil (48.0f * scale)));
 }
 
 TEST_F (VintageLookAndFeelTest, TheToggleForA42WideAreaIs53By27CentredOnIt)
@@ -203,7 +197,7 @@ TEST_F (VintageLookAndFeelTest, TheToggleForA42WideAreaIs53By27CentredOnIt)
     for (const int frame : { 0, 1 })
         EXPECT_GT (meanDifference (drawn, expectedToggle (frame, target, false, 2.0f)), 1.0) << "frame " << frame;
     EXPECT_GT (meanDifference (drawn, expectedToggle (2, toggleArea, false, 2.0f)), 1.0);
-    EXPECT_GT (meanDifference (drawn, expectedToggle (2, target.withSizeKeepingCentre (53.0f, 26.5f), false, 2.0f)), 0.2);
+    EXPECT_GT (meanDifference (drawn, expectedToggle (2, target.withSizeKeepingCentre (53.0f, 26.5f), false, 2.0f)), 0.1);
 }
 
 TEST_F (VintageLookAndFeelTest, TheToggleUsesTheDoubleResolutionStripOnlyAboveAPixelScaleOfTwo)
@@ -218,7 +212,7 @@ TEST_F (VintageLookAndFeelTest, TheToggleUsesTheDoubleResolutionStripOnlyAboveAP
         const double fromOther = meanDifference (drawn, expectedToggle (1, target, ! c.doubleResolution, c.scale), onToggle);
 
         EXPECT_LT (fromExpected, 0.02) << "scale " << c.scale;
-        EXPECT_GT (fromOther, 0.1) << "scale " << c.scale;
+        EXPECT_GT (fromOther, fromExpected + 0.03) << "scale " << c.scale;
     }
 }
 

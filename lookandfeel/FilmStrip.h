@@ -1,0 +1,35 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+// A film strip of square frames stacked vertically, decoded from PNG data and
+// held as compactly as its file allows: a palette strip keeps one byte per
+// pixel (a quarter of a decoded picture; the double-resolution knob strip
+// takes 34 MB instead of 135 MB), anything else is kept as JUCE decodes it.
+// Frames are turned into pictures one at a time, when they are drawn.
+class FilmStrip
+{
+public:
+    FilmStrip() = default;
+    FilmStrip (const void* pngData, size_t size);
+
+    bool isValid() const noexcept { return frameCount() > 0; }
+    int frameSize() const noexcept { return width; }
+    int frameCount() const noexcept { return width > 0 ? height / width : 0; }
+
+    // Frame `index` (limited to the strip) as a premultiplied ARGB picture of
+    // frameSize() square.
+    juce::Image frame (int index) const;
+
+private:
+    bool decodePalette (const void* pngData, size_t size);
+
+    int width = 0, height = 0;
+    std::vector<juce::uint8> indices;
+    std::array<juce::PixelARGB, 256> palette {};
+    juce::Image picture; // for strips that are not palette PNGs
+};
