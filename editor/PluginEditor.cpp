@@ -8,6 +8,7 @@
 #include "lookandfeel/VintageFont.h"
 #include "plugin/ParamIDs.h"
 #include "plugin/PluginProcessor.h"
+#include "userfiles/SkinPreferences.h"
 
 namespace
 {
@@ -16,40 +17,26 @@ constexpr int maxWidth = 1200;
 constexpr int designSize = 600;
 const juce::Identifier widthProperty { "uiEditorWidth" };
 
-juce::PropertiesFile::Options uiPrefsOptions()
-{
-    juce::PropertiesFile::Options options;
-    options.applicationName = "CorvaneModel Emberline";
-    options.filenameSuffix = "settings";
-    options.folderName = "Ashgrove Plugins";
-    options.osxLibrarySubFolder = "Application Support";
-    options.commonToAllUsers = false;
-    options.ignoreCaseOfKeyNames = false;
-    options.doNotSave = false;
-    options.millisecondsBeforeSaving = -1; // saved explicitly on every switch
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
-    return options;
-}
-
 juce::File& preferencesFileOverride()
 {
     static juce::File file;
     return file;
 }
 
-// Each use opens its own short-lived file, so every instance in the process
-// sees the latest choice.
-std::unique_ptr<juce::PropertiesFile> openPreferences()
+// Read afresh at every use, so every instance in the process sees the latest
+// choice.
+juce::File skinPreferencesFile()
 {
-    const auto options = uiPrefsOptions();
     const auto& file = preferencesFileOverride();
-    return std::make_unique<juce::PropertiesFile> (file == juce::File() ? options.getDefaultFile() : file, options);
+    return file == juce::File() ? preferencesFile() : file;
 }
 
-// A missing or unreadable file means the Vintage skin.
+// A missing, damaged or unreadable file means the Vintage skin.
 bool storedSkinIsVintage()
 {
-    return openPreferences()->getBoolValue ("vintageSkin", true);
+    if (preferencesFileOverride() == juce::File())
+        moveFormerPreferences (formerPreferencesFile(), preferencesFile());
+    return readSkinChoice (skinPreferencesFile()).value_or (true);
 }
 } // namespace
 
@@ -60,10 +47,9 @@ void PluginEditor::setPreferencesFile (const juce::File& file)
 
 void PluginEditor::storeSkinChoice (bool vintage)
 {
-    auto preferences = openPreferences();
-    preferences->setValue ("vintageSkin", vintage);
-    if (preferences->needsToBeSaved())
-        preferences->save(); // a failed save leaves the old choice; nothing to report
+    // A failed write leaves the old choice; nothing to report. A damaged file
+    // is replaced whole.
+    writeSkinChoice (skinPreferencesFile(), vintage);
 }
 
 PluginEditor::PluginEditor (PluginProcessor& p)

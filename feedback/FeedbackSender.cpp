@@ -22,12 +22,6 @@ bool isSuccess (int status)
     return status >= 200 && status <= 299;
 }
 
-bool holdsJsonObject (const juce::MemoryBlock& content)
-{
-    return content.getSize() > 0
-           && juce::JSON::parse (content.toString()).getDynamicObject() != nullptr;
-}
-
 void discardResponse (juce::WebInputStream& stream, const std::function<bool()>& shouldAbort)
 {
     char buffer[4096];
@@ -118,17 +112,17 @@ void FeedbackSender::postOutbox (const juce::File& passFolder,
         if (shouldAbort())
             return;
 
-        // The body goes out byte for byte as stored.
-        juce::MemoryBlock content;
-        file.loadFileAsData (content);
+        // The body goes out byte for byte as stored; anything but a message
+        // as the card writes it goes unsent (a link: the link alone).
+        const auto message = readQueuedMessage (file);
 
-        if (! holdsJsonObject (content))
+        if (! message)
         {
             file.deleteFile();
             continue;
         }
 
-        if (! post (passUrl, content, shouldAbort))
+        if (! post (passUrl, juce::MemoryBlock (message->data(), message->size()), shouldAbort))
             return;
 
         file.deleteFile();

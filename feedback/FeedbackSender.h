@@ -24,7 +24,7 @@ public:
     void kick (const juce::File& folder, const juce::String& url);
 
     // One pass over the outbox: posts each file in order, deletes it on a 2xx
-    // answer, deletes unreadable and non-object files unsent, and ends the
+    // answer, deletes files that readQueuedMessage refuses unsent, and ends the
     // pass at the first failure, keeping that file and all later ones.
     // Does nothing for an endpoint that endpointAllowed refuses, or while
     // another process is sending the same outbox. A redirect counts as a

@@ -1,11 +1,24 @@
 #include "feedback/FeedbackState.h"
 
 #include "feedback/AtomicFile.h"
+#include "feedback/FlatJsonObject.h"
+#include "userfiles/OwnFolders.h"
+#include "userfiles/SmallFileRead.h"
 
 namespace beta
 {
 namespace
 {
+// A real state is about a hundred bytes.
+constexpr size_t maxStateFileBytes = 4096;
+
+// A dashed UUID as this build makes them, or a shorter name of the same
+// letters: anything else is damage, which must not travel into messages.
+bool isPlausibleInstallId (const juce::String& id)
+{
+    return id.length() <= 64 && id.containsOnly ("0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ-");
+}
+
 juce::File stateFile (const juce::File& folder)
 {
     return folder.getChildFile ("state.json");
@@ -14,33 +27,35 @@ juce::File stateFile (const juce::File& folder)
 
 juce::File defaultFolder()
 {
-    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-        .getChildFile ("Ashgrove Plugins")
-        .getChildFile (juce::String (JucePlugin_Name) + " Beta");
+    return ownFolder (makerFolder(), juce::String (JucePlugin_Name) + " Beta");
 }
 
 FeedbackState loadState (const juce::File& folder)
 {
     FeedbackState state;
 
-    if (folder.getFullPathName().isEmpty())
+    if (! isUsableOwnFolder (folder))
         return state;
 
-    const auto parsed = juce::JSON::parse (stateFile (folder).loadFileAsString());
+    const auto bytes = readSmallFile (stateFile (folder), maxStateFileBytes);
+    const auto members = bytes ? parseFlatJsonObject (*bytes) : std::nullopt;
+    if (! members)
+        return state;
 
-    if (auto* object = parsed.getDynamicObject())
-    {
-        state.installId = object->getProperty ("installId").toString();
-        state.firstRunMs = static_cast<juce::int64> (object->getProperty ("firstRunMs"));
-        state.day7Done = static_cast<bool> (object->getProperty ("day7Done"));
-    }
-
+    // A member of another type reads as missing.
+    using Kind = JsonMember::Kind;
+    if (const auto* id = findMember (*members, "installId"); id != nullptr && id->kind == Kind::string && isPlausibleInstallId (id->text))
+        state.installId = id->text;
+    if (const auto* firstRun = findMember (*members, "firstRunMs"); firstRun != nullptr)
+        state.firstRunMs = firstRun->integer().value_or (0);
+    if (const auto* done = findMember (*members, "day7Done"); done != nullptr && done->kind == Kind::boolean)
+        state.day7Done = done->flag;
     return state;
 }
 
 bool saveState (const juce::File& folder, const FeedbackState& state)
 {
-    if (folder.getFullPathName().isEmpty())
+    if (! isUsableOwnFolder (folder))
         return false;
 
     if (! folder.isDirectory() && folder.createDirectory().failed())

@@ -2,6 +2,11 @@
 
 #include "feedback/AtomicFile.h"
 #include "feedback/FeedbackText.h"
+#include "feedback/FlatJsonObject.h"
+#include "userfiles/OwnFolders.h"
+#include "userfiles/SmallFileRead.h"
+
+#include <iterator>
 
 namespace beta
 {
@@ -9,9 +14,33 @@ namespace
 {
 constexpr int maxTextLength = 4000;
 
+// The longest message the card writes: 4000 characters of text at up to six
+// bytes each (a control character as \u00XX), with the other members well
+// below a kilobyte.
+constexpr size_t maxMessageBytes = 32 * 1024;
+
+// The members of a message, in the order they are written.
+const char* const messageKeys[] { "id", "installId", "stage", "text", "createdAt", "firstRunAt",
+                                  "plugin", "version", "format", "host", "os" };
+
+// folder/"outbox", or nowhere when either is no real folder of ours.
 juce::File outboxFolder (const juce::File& folder)
 {
-    return folder.getChildFile ("outbox");
+    return isUsableOwnFolder (folder) ? ownFolder (folder, "outbox") : juce::File();
+}
+
+bool holdsMessage (const std::string& bytes)
+{
+    const auto members = parseFlatJsonObject (bytes);
+    if (! members || members->size() != std::size (messageKeys))
+        return false;
+    for (const auto* key : messageKeys)
+    {
+        const auto* member = findMember (*members, key);
+        if (member == nullptr || member->kind != JsonMember::Kind::string)
+            return false;
+    }
+    return true;
 }
 
 juce::String isoTime (juce::int64 ms)
@@ -22,12 +51,21 @@ juce::String isoTime (juce::int64 ms)
 
 juce::Array<juce::File> outboxFiles (const juce::File& folder)
 {
-    if (folder.getFullPathName().isEmpty())
+    const auto outbox = outboxFolder (folder);
+    if (outbox == juce::File())
         return {};
 
-    auto files = outboxFolder (folder).findChildFiles (juce::File::findFiles, false, "*.json");
+    auto files = outbox.findChildFiles (juce::File::findFiles, false, "*.json");
     files.sort();
     return files;
+}
+
+std::optional<std::string> readQueuedMessage (const juce::File& file)
+{
+    auto bytes = readSmallFile (file, maxMessageBytes);
+    if (! bytes || ! holdsMessage (*bytes))
+        return std::nullopt;
+    return bytes;
 }
 
 bool queueMessage (const juce::File& folder,
@@ -42,7 +80,7 @@ bool queueMessage (const juce::File& folder,
 
     const auto outbox = outboxFolder (folder);
 
-    if (outbox.createDirectory().failed())
+    if (outbox == juce::File() || outbox.createDirectory().failed())
         return false;
 
     const auto id = juce::Uuid().toDashedString();

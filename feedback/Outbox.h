@@ -5,11 +5,21 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
+#include <string>
+
 namespace beta
 {
 // The queued messages: the "*.json" files directly in folder/"outbox", in
-// JUCE's File order. A missing outbox gives an empty list.
+// JUCE's File order. A missing outbox gives an empty list, and so does a
+// feedback folder or outbox that is a link: nothing outside is ever listed.
 juce::Array<juce::File> outboxFiles (const juce::File& folder);
+
+// The bytes of a queued message as they are to be sent, when the file holds
+// one as queueMessage writes it: a regular file (not a link, never waited
+// on) no longer than the card's longest message, holding a flat JSON object
+// of exactly the message's members, all strings. Nothing otherwise.
+std::optional<std::string> readQueuedMessage (const juce::File& file);
 
 // Queues one feedback message as folder/"outbox"/(id).json: the text trimmed
 // and cut to 4000 characters, stamped with nowMs, the state's identity and

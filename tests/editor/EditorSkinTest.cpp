@@ -1,16 +1,8 @@
 #include "tests/editor/EditorFixture.h"
+#include "userfiles/SkinPreferences.h"
 
 namespace
 {
-juce::File perUserPreferences()
-{
-    juce::PropertiesFile::Options options;
-    options.applicationName = "CorvaneModel Emberline";
-    options.filenameSuffix = "settings";
-    options.folderName = "Ashgrove Plugins";
-    return options.getDefaultFile();
-}
-
 using EditorSkinTest = EditorFixture;
 
 // The test main points HOME at an empty temporary folder, so the per-user
@@ -19,7 +11,7 @@ TEST_F (EditorSkinTest, WithoutPreferencesTheEditorOpensVintageAndOneSwitchIsRem
 {
     PluginEditor::setPreferencesFile ({});
     ASSERT_TRUE (juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName().startsWith ("/tmp/"));
-    perUserPreferences().deleteFile();
+    preferencesFile().deleteFile();
 
     open();
     auto* skin = find<juce::Button> ("skin");
@@ -29,8 +21,8 @@ TEST_F (EditorSkinTest, WithoutPreferencesTheEditorOpensVintageAndOneSwitchIsRem
 
     skin->onClick();
 
-    ASSERT_TRUE (perUserPreferences().existsAsFile());
-    const auto xml = juce::XmlDocument::parse (perUserPreferences());
+    ASSERT_TRUE (preferencesFile().existsAsFile());
+    const auto xml = juce::XmlDocument::parse (preferencesFile());
     ASSERT_NE (xml, nullptr);
     const auto* entry = xml->getChildByAttribute ("name", "vintageSkin");
     ASSERT_NE (entry, nullptr);
@@ -39,7 +31,25 @@ TEST_F (EditorSkinTest, WithoutPreferencesTheEditorOpensVintageAndOneSwitchIsRem
     open();
     EXPECT_EQ (find<juce::Button> ("skin")->getButtonText(), "VINTAGE");
     EXPECT_TRUE (find ("bhScope")->isVisible());
-    perUserPreferences().deleteFile();
+    preferencesFile().deleteFile();
+}
+
+// Earlier builds kept the choice in ~/Ashgrove Plugins on Linux.
+TEST_F (EditorSkinTest, AChoiceWhereEarlierBuildsKeptItIsMovedWhenAnEditorOpens)
+{
+    PluginEditor::setPreferencesFile ({});
+    preferencesFile().deleteFile();
+    const auto former = formerPreferencesFile();
+    ASSERT_TRUE (former.getParentDirectory().createDirectory());
+    ASSERT_TRUE (former.replaceWithText ("<PROPERTIES><VALUE name=\"vintageSkin\" val=\"0\"/></PROPERTIES>"));
+
+    open();
+
+    EXPECT_EQ (find<juce::Button> ("skin")->getButtonText(), "VINTAGE");
+    EXPECT_FALSE (former.exists());
+    EXPECT_FALSE (former.getParentDirectory().exists());
+    EXPECT_EQ (readSkinChoice (preferencesFile()), false);
+    preferencesFile().deleteFile();
 }
 
 TEST_F (EditorSkinTest, AnUnreadablePreferencesFileMeansVintage)
@@ -49,6 +59,26 @@ TEST_F (EditorSkinTest, AnUnreadablePreferencesFileMeansVintage)
     open();
 
     EXPECT_EQ (find<juce::Button> ("skin")->getButtonText(), "MODERN");
+}
+
+// Processing instructions hung JUCE's parser; deep nesting overflowed its stack.
+TEST_F (EditorSkinTest, ADamagedPreferencesFileOpensVintageAndIsReplacedByTheNextSwitch)
+{
+    const std::string damaged[] {
+        "<?xml version=\"1.0\"?><PROPERTIES><?pi x?>text<VALUE name=\"vintageSkin\" val=\"0\"/></PROPERTIES>",
+        "<PROPERTIES>" + std::string (600'000, '<') + "</PROPERTIES>",
+    };
+    for (const auto& content : damaged)
+    {
+        ASSERT_TRUE (preferences.getFile().replaceWithText (content));
+
+        open();
+        EXPECT_EQ (find<juce::Button> ("skin")->getButtonText(), "MODERN");
+        find<juce::Button> ("skin")->onClick();
+
+        open();
+        EXPECT_EQ (find<juce::Button> ("skin")->getButtonText(), "VINTAGE");
+    }
 }
 
 struct Shown

@@ -19,7 +19,7 @@ const std::function<bool()> neverAbort = [] { return false; };
 // character check that the body goes out byte for byte.
 std::string messageBody (const std::string& tag)
 {
-    return "{\r\n  \"id\": \"" + tag + "\",\r\n  \"text\": \"caf\xc3\xa9 " + tag + "\"\r\n}";
+    return testsupport::messageJson (tag, "caf\xc3\xa9 " + tag);
 }
 
 juce::File putFile (const juce::File& folder, const juce::String& name, const std::string& bytes)
@@ -154,11 +154,21 @@ TEST (FeedbackSender, UnusableFilesAreDeletedWithoutARequest)
     const TemporaryFolder temp;
     const LoopbackHttpServer server ({}, 201);
 
-    for (const auto& [name, content] : { std::pair { "a.json", "[1, 2]" },
-                                         std::pair { "b.json", "" },
-                                         std::pair { "c.json", "{\"id\": \"cut off" },
-                                         std::pair { "d.json", "null" },
-                                         std::pair { "e.json", "\"text\"" } })
+    const std::string nested = std::string (500'000, '[') + std::string (500'000, ']');
+    const auto valid = messageBody ("x");
+    const std::pair<const char*, std::string> unusable[] {
+        { "a.json", "[1, 2]" },
+        { "b.json", "" },
+        { "c.json", "{\"id\": \"cut off" },
+        { "d.json", "null" },
+        { "e.json", "\"text\"" },
+        { "g.json", "{\"id\": " + nested + "}" },
+        { "h.json", "{\"a\": 1}" },
+        { "i.json", valid.substr (0, valid.size() - 1) + ", \"extra\": \"member\"}" },
+        { "j.json", juce::String (valid).replace ("\"1.0.0\"", "100000000000000000000000000000").toStdString() },
+        { "k.json", valid + std::string (40'000, ' ') },
+    };
+    for (const auto& [name, content] : unusable)
         putFile (temp.get(), name, content);
 
     putFile (temp.get(), "f.json", messageBody ("valid"));

@@ -147,7 +147,12 @@ INSTANTIATE_TEST_SUITE_P (
         StateFileCase { "NotJson", "state: fine", "", 0, false },
         StateFileCase { "Truncated", R"({"installId": "abc", "firstRu)", "", 0, false },
         StateFileCase { "Number", "42", "", 0, false },
-        StateFileCase { "Null", "null", "", 0, false }),
+        StateFileCase { "Null", "null", "", 0, false },
+        StateFileCase { "NestedValue", R"({"installId": "abc", "firstRunMs": 5, "x": [[1]]})", "", 0, false },
+        StateFileCase { "IntegerTooLong", R"({"installId": "abc", "firstRunMs": 100000000000000000000000000})", "abc", 0, false },
+        StateFileCase { "FractionalTime", R"({"installId": "abc", "firstRunMs": 1.5e12})", "abc", 0, false },
+        StateFileCase { "WrongTypes", R"({"installId": 5, "firstRunMs": "7", "day7Done": 1})", "", 0, false },
+        StateFileCase { "ImplausibleId", R"({"installId": "a\"b <c>", "firstRunMs": 7})", "", 7, false }),
     [] (const auto& instance) { return std::string (instance.param.name); });
 
 TEST (FeedbackState, AMissingFileReadsAsDefaults)
@@ -162,9 +167,10 @@ TEST (FeedbackState, AMissingFileReadsAsDefaults)
 
 TEST (FeedbackState, UnusableStateFilesAreReplacedByAFreshIdentity)
 {
-    for (const auto* content : { "", "[]", "not json at all", "{\"installId\": \"abc\", \"firstRu" })
+    const std::string nested = "{\"installId\": \"abc\", \"x\": " + std::string (500'000, '[') + std::string (500'000, ']') + "}";
+    for (const std::string content : { "", "[]", "not json at all", "{\"installId\": \"abc\", \"firstRu", nested.c_str() })
     {
-        SCOPED_TRACE (content);
+        SCOPED_TRACE (content.substr (0, 40));
         const TemporaryFolder temp;
         testsupport::writeFile (stateFileIn (temp.get()), content);
 

@@ -57,6 +57,17 @@ inline bool writeFile (const juce::File& file, const std::string& bytes)
     return out.openedOk() && out.write (bytes.data(), bytes.size());
 }
 
+// A message with every member the card writes, in its order, holding the
+// given id and text; CRLF line endings like the card's files.
+inline std::string messageJson (const std::string& id, const std::string& text)
+{
+    return "{\r\n  \"id\": \"" + id + "\",\r\n  \"installId\": \"0f8fad5b-d9cb-469f-a165-70867728950e\",\r\n"
+           "  \"stage\": \"day7\",\r\n  \"text\": \"" + text + "\",\r\n"
+           "  \"createdAt\": \"2023-11-21T22:13:20.000Z\",\r\n  \"firstRunAt\": \"2023-11-14T22:13:20.000Z\",\r\n"
+           "  \"plugin\": \"CorvaneModel Emberline\",\r\n  \"version\": \"1.0.0\",\r\n  \"format\": \"VST3\",\r\n"
+           "  \"host\": \"Unknown\",\r\n  \"os\": \"Linux\"\r\n}";
+}
+
 inline std::string bytesOf (const juce::File& file)
 {
     juce::MemoryBlock data;

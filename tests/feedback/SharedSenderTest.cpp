@@ -17,7 +17,7 @@ TEST (SharedSender, AllProcessorsInAProcessShareOneSender)
     const testsupport::LoopbackHttpServer server ({}, 201);
     const auto outbox = temp.get().getChildFile ("outbox");
     ASSERT_TRUE (outbox.createDirectory().wasOk());
-    ASSERT_TRUE (testsupport::writeFile (outbox.getChildFile ("a.json"), R"({"text": "from the first"})"));
+    ASSERT_TRUE (testsupport::writeFile (outbox.getChildFile ("a.json"), testsupport::messageJson ("a", "from the first")));
 
     auto first = std::make_unique<PluginProcessor>();
     auto second = std::make_unique<PluginProcessor>();

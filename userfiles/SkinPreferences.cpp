@@ -1,0 +1,91 @@
+#include "userfiles/SkinPreferences.h"
+
+#include "feedback/AtomicFile.h"
+#include "plugin/StateBlockReader.h"
+#include "userfiles/OwnFolders.h"
+#include "userfiles/SmallFileRead.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+const juce::String fileName = "CorvaneModel Emberline.settings";
+const juce::String skinKey = "vintageSkin";
+
+// The file holds one short entry; this leaves room for a few more.
+constexpr size_t maxPreferencesBytes = 4096;
+
+// Anything there at all, a link or a FIFO included, without touching it.
+bool isPresent (const juce::File& file)
+{
+    struct stat info {};
+    return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0;
+}
+
+bool isFolder (const juce::File& file)
+{
+    struct stat info {};
+    return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISDIR (info.st_mode);
+}
+} // namespace
+
+juce::File preferencesFile()
+{
+    const auto folder = makerFolder();
+    return folder == juce::File() ? juce::File() : folder.getChildFile (fileName);
+}
+
+juce::File formerPreferencesFile()
+{
+    const auto folder = ownFolder (userHomeFolder(), "Ashgrove Plugins");
+    return folder == juce::File() ? juce::File() : folder.getChildFile (fileName);
+}
+
+std::optional<bool> readSkinChoice (const juce::File& file)
+{
+    const auto bytes = readSmallFile (file, maxPreferencesBytes);
+    if (! bytes || ! isBoundedStateXml (bytes->data(), bytes->size()))
+        return std::nullopt;
+
+    const auto xml = juce::parseXML (juce::String::fromUTF8 (bytes->data(), static_cast<int> (bytes->size())));
+    if (xml == nullptr || ! xml->hasTagName ("PROPERTIES"))
+        return std::nullopt;
+
+    for (const auto* entry : xml->getChildWithTagNameIterator ("VALUE"))
+        if (entry->getStringAttribute ("name") == skinKey)
+        {
+            // As JUCE's PropertySet::getBoolValue reads it.
+            const auto value = entry->getStringAttribute ("val");
+            return value.getIntValue() != 0 || value.trim().equalsIgnoreCase ("true");
+        }
+    return std::nullopt;
+}
+
+bool writeSkinChoice (const juce::File& file, bool vintage)
+{
+    const auto folder = file.getParentDirectory();
+    if (file.getFullPathName().isEmpty() || ! isUsableOwnFolder (folder) || folder.createDirectory().failed())
+        return false;
+
+    juce::XmlElement properties ("PROPERTIES");
+    auto* entry = properties.createNewChildElement ("VALUE");
+    entry->setAttribute ("name", skinKey);
+    entry->setAttribute ("val", vintage ? "1" : "0");
+    return beta::replaceFileAtomically (file, properties.toString());
+}
+
+void moveFormerPreferences (const juce::File& from, const juce::File& to)
+{
+    if (from.getFullPathName().isEmpty() || to.getFullPathName().isEmpty() || ! isPresent (from) || isFolder (from)
+        || isPresent (to))
+        return;
+
+    if (const auto choice = readSkinChoice (from))
+        if (! writeSkinChoice (to, *choice))
+            return;
+
+    // unlink removes a link or a FIFO itself, never what a link points at.
+    ::unlink (from.getFullPathName().toRawUTF8());
+    ::rmdir (from.getParentDirectory().getFullPathName().toRawUTF8()); // only if it is empty now
+}
