@@ -9,6 +9,38 @@
 namespace
 {
 constexpr int ownStateVersion = 1;
+
+void writeBlock (const juce::XmlElement& xml, juce::MemoryBlock& destData)
+{
+    destData.reset();
+    juce::AudioProcessor::copyXmlToBinary (xml, destData);
+}
+
+// Whether the block passes the reader's bounded scan, so it loads again.
+bool loadsAgain (const juce::MemoryBlock& block)
+{
+    return block.getSize() > 9 && isBoundedStateXml (static_cast<const char*> (block.getData()) + 8, block.getSize() - 9);
+}
+
+// The state without anything carried: the parameters and the editor's width.
+std::unique_ptr<juce::XmlElement> parametersOnly (const juce::XmlElement& full, const juce::AudioProcessorValueTreeState& apvts)
+{
+    auto xml = std::make_unique<juce::XmlElement> (full.getTagName());
+    if (full.hasAttribute ("uiEditorWidth"))
+        xml->setAttribute ("uiEditorWidth", full.getIntAttribute ("uiEditorWidth"));
+    for (const auto* param : full.getChildWithTagNameIterator ("PARAM"))
+    {
+        const auto id = param->getStringAttribute ("id");
+        if (apvts.getParameter (id) == nullptr)
+            continue;
+        auto* kept = xml->createNewChildElement ("PARAM");
+        kept->setAttribute ("id", id);
+        kept->setAttribute ("value", param->getStringAttribute ("value"));
+    }
+    xml->setAttribute (kStateVersionAttr, juce::String (ownStateVersion));
+    xml->setAttribute (kPluginVersionAttr, "1.0.0");
+    return xml;
+}
 } // namespace
 
 void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -33,8 +65,15 @@ void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
     xml->setAttribute (kStateVersionAttr, juce::String (version));
     xml->setAttribute (kPluginVersionAttr, "1.0.0");
 
-    destData.reset();
-    copyXmlToBinary (*xml, destData);
+    writeBlock (*xml, destData);
+
+    // What a loaded state carries can come out longer than it went in (JUCE
+    // writes a tab as "&#9;", a quote as "&quot;"), and settling the
+    // parameters can add elements. A block the reader would refuse loses
+    // every setting at the next load, so then only the parameters and the
+    // width are saved.
+    if (! loadsAgain (destData))
+        writeBlock (*parametersOnly (*xml, apvts), destData);
 }
 
 void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)

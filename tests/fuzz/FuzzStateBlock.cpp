@@ -1,7 +1,8 @@
 // A state block from a damaged or hostile project: loading must never crash,
-// hang or let a value out of range, and what the next save writes must load
-// back to the same parameters.
+// hang or let a value out of range, and what the next save writes must pass
+// the reader and load back to the same parameters.
 #include "plugin/PluginProcessor.h"
+#include "plugin/StateBlockReader.h"
 
 #include <juce_events/juce_events.h>
 
@@ -34,6 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     juce::MemoryBlock saved;
     loaded.getStateInformation (saved);
+    if (readStateBlock (saved.getData(), saved.getSize()) == nullptr)
+        __builtin_trap();
     reloaded.setStateInformation (saved.getData(), (int) saved.getSize());
     if (shownValues (reloaded) != values)
         __builtin_trap();

@@ -1,5 +1,6 @@
 #include "ProcessorHarness.h"
 #include "plugin/LoadedState.h"
+#include "plugin/StateBlockReader.h"
 #include "tests/support/DamagedStates.h"
 
 #include <gtest/gtest.h>
@@ -317,4 +318,35 @@ TEST (StatePersistence, StoredNumbersAreReadStrictly)
     };
     for (const auto& c : cases)
         EXPECT_EQ (parseStateNumber (c.text), c.expected) << "\"" << c.text << "\"";
+}
+
+// Whatever the reader accepts saves into a block that loads again with the
+// same parameters, though JUCE writes a tab as "&#9;" and ">" as "&gt;",
+// and settling the parameters adds elements.
+TEST (StatePersistence, EveryAcceptedStateSavesIntoOneThatLoadsAgain)
+{
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Parameters";
+    const std::string params = "<PARAM id=\"inputGain\" value=\"7\"/><PARAM id=\"crossover\" value=\"30\"/>";
+    const std::pair<const char*, std::string> accepted[] {
+        { "root attribute of 900 KB of tabs", head + " stateVersion=\"1\" pad=\"" + std::string (900'000, '\t') + "\">" + params + "</Parameters>" },
+        { "carried parameter of tabs", head + " stateVersion=\"2\">" + params + "<PARAM id=\"future\" value=\"" + std::string (300'000, '\t') + "\"/></Parameters>" },
+        { "other element of closing brackets", head + " stateVersion=\"1\">" + params + "<Extra a=\"" + std::string (300'000, '>') + "\"/></Parameters>" },
+        { "elements up to the limit", head + " stateVersion=\"2\">" + params + repeated ("<PARAM id=\"f\"/>", 4093) + "</Parameters>" },
+    };
+    for (const auto& [name, xml] : accepted)
+    {
+        SCOPED_TRACE (name);
+        const auto block = rawStateBlock (xml);
+        ASSERT_NE (readStateBlock (block.getData(), block.getSize()), nullptr);
+        ProcessorHarness loaded;
+        loaded.processor->setStateInformation (block.getData(), (int) block.getSize());
+        ASSERT_EQ (valueOf (loaded, "inputGain"), 7.0f);
+
+        const auto saved = saveState (*loaded.processor);
+        EXPECT_NE (readStateBlock (saved.getData(), saved.getSize()), nullptr);
+        ProcessorHarness reloaded;
+        reloaded.processor->setStateInformation (saved.getData(), (int) saved.getSize());
+        for (const auto* id : allIds)
+            EXPECT_EQ (valueOf (reloaded, id), valueOf (loaded, id)) << id;
+    }
 }
