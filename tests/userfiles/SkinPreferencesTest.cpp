@@ -78,8 +78,9 @@ TEST (SkinPreferences, DamagedFilesGiveNoChoiceAtOnceAndAreReplacedOnTheNextWrit
 {
     const ScratchFolder scratch;
     const auto outside = scratch / "outside.settings";
-    ASSERT_TRUE (outside.replaceWithText (header + "<PROPERTIES>" + modernEntry + "</PROPERTIES>"));
-    const auto text = [] (std::string bytes) { return [bytes] (const juce::File& f) { ASSERT_TRUE (f.replaceWithText (bytes)); }; };
+    const auto outsideBytes = header + "<PROPERTIES>" + modernEntry + "</PROPERTIES>";
+    ASSERT_TRUE (outside.replaceWithData (outsideBytes.data(), outsideBytes.size()));
+    const auto text = [] (std::string bytes) { return [bytes] (const juce::File& f) { ASSERT_TRUE (f.replaceWithData (bytes.data(), bytes.size())); }; };
     const auto data = [] (juce::MemoryBlock bytes) { return [bytes] (const juce::File& f) { ASSERT_TRUE (f.replaceWithData (bytes.getData(), bytes.getSize())); }; };
     const Damage table[] {
         { "processing instruction before text", text (header + "<PROPERTIES><?pi x?>text" + modernEntry + "</PROPERTIES>") },
@@ -110,7 +111,7 @@ TEST (SkinPreferences, DamagedFilesGiveNoChoiceAtOnceAndAreReplacedOnTheNextWrit
         EXPECT_EQ (readSkinChoice (file), false);
     }
     EXPECT_EQ (readSkinChoice (outside), false);
-    EXPECT_EQ (outside.loadFileAsString().toStdString(), header + "<PROPERTIES>" + modernEntry + "</PROPERTIES>");
+    EXPECT_EQ (outside.loadFileAsString().toStdString(), outsideBytes);
 }
 
 struct Migration
