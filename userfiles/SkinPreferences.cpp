@@ -23,6 +23,18 @@ bool isPresent (const juce::File& file)
     return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0;
 }
 
+// The file's root element, when it is a properties file that passes the
+// bounded scan; null otherwise.
+std::unique_ptr<juce::XmlElement> readPreferences (const juce::File& file)
+{
+    const auto bytes = readSmallFile (file, maxPreferencesBytes);
+    if (! bytes || ! isBoundedStateXml (bytes->data(), bytes->size()))
+        return nullptr;
+
+    auto xml = juce::parseXML (juce::String::fromUTF8 (bytes->data(), static_cast<int> (bytes->size())));
+    return xml != nullptr && xml->hasTagName ("PROPERTIES") ? std::move (xml) : nullptr;
+}
+
 bool isFolder (const juce::File& file)
 {
     struct stat info {};
@@ -42,14 +54,15 @@ juce::File formerPreferencesFile()
     return folder == juce::File() ? juce::File() : folder.getChildFile (fileName);
 }
 
+bool holdsPreferences (const juce::File& file)
+{
+    return readPreferences (file) != nullptr;
+}
+
 std::optional<bool> readSkinChoice (const juce::File& file)
 {
-    const auto bytes = readSmallFile (file, maxPreferencesBytes);
-    if (! bytes || ! isBoundedStateXml (bytes->data(), bytes->size()))
-        return std::nullopt;
-
-    const auto xml = juce::parseXML (juce::String::fromUTF8 (bytes->data(), static_cast<int> (bytes->size())));
-    if (xml == nullptr || ! xml->hasTagName ("PROPERTIES"))
+    const auto xml = readPreferences (file);
+    if (xml == nullptr)
         return std::nullopt;
 
     for (const auto* entry : xml->getChildWithTagNameIterator ("VALUE"))

@@ -19,6 +19,9 @@ juce::File preferencesFile();
 // "Ashgrove Plugins" straight in the home folder.
 juce::File formerPreferencesFile();
 
+// Whether the file is a readable preferences file (with or without the key).
+bool holdsPreferences (const juce::File& file);
+
 // The stored choice; nothing for a missing, damaged or unreadable file, or
 // one without the key.
 std::optional<bool> readSkinChoice (const juce::File& file);

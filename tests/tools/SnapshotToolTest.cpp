@@ -131,6 +131,9 @@ TEST_F (SnapshotToolTest, PrefsWritesOnlyAPreferencesFileOrANewPath)
     const auto emptyFile = folder.getChildFile ("empty.settings");
     emptyFile.create();
     ASSERT_TRUE (folder.getChildFile ("dir.settings").createDirectory());
+    // JUCE's parser hangs on the first and overflows its stack on the second.
+    folder.getChildFile ("instruction.settings").replaceWithText ("<PROPERTIES><?pi x?>text</PROPERTIES>");
+    folder.getChildFile ("deep.settings").replaceWithText ("<PROPERTIES>" + juce::String::repeatedString ("<a>", 300'000));
 
     const struct
     {
@@ -140,6 +143,8 @@ TEST_F (SnapshotToolTest, PrefsWritesOnlyAPreferencesFileOrANewPath)
         { "notes.txt", "is not a preferences file" },
         { "empty.settings", "is not a preferences file" },
         { "dir.settings", "is a directory" },
+        { "instruction.settings", "is not a preferences file" },
+        { "deep.settings", "is not a preferences file" },
     };
     for (const auto& c : refused)
     {

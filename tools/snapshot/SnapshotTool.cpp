@@ -4,11 +4,11 @@
 #include "DemoProgramme.h"
 #include "FileReplacement.h"
 #include "HeadlessEditor.h"
-#include "InputFiles.h"
 #include "SnapshotOptions.h"
 #include "editor/BHScopeComponent.h"
 #include "editor/PluginEditor.h"
 #include "plugin/PluginProcessor.h"
+#include "userfiles/SkinPreferences.h"
 
 #include <ostream>
 
@@ -114,17 +114,14 @@ int fail (std::ostream& err, const juce::String& message, int code = 1)
 // is accepted.
 juce::String checkPreferencesFile (const juce::File& file)
 {
-    if (! file.exists())
+    // Read the way the editor reads it: JUCE's parser alone would hang on a
+    // processing instruction and recurse once per nesting level.
+    if (! file.exists() || holdsPreferences (file))
         return {};
-    juce::MemoryBlock data;
-    juce::String error;
-    if (! readBoundedFile (file, 1 << 20, "--prefs file", data, error))
-        return error;
-    const auto xml = juce::parseXML (data.toString());
-    if (xml == nullptr || ! xml->hasTagName ("PROPERTIES"))
-        return "--prefs: " + file.getFullPathName() + " is not a preferences file, and would be overwritten by one: "
-             + "give a preferences file or a new path";
-    return {};
+    if (file.isDirectory())
+        return "--prefs: " + file.getFullPathName() + " is a directory";
+    return "--prefs: " + file.getFullPathName() + " is not a preferences file, and would be overwritten by one: "
+         + "give a preferences file or a new path";
 }
 
 // Points every editor at a preferences file for the tool's run, and back at
