@@ -8,7 +8,7 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${EMBERLINE_FUZZ_BUILD_DIR:-$ROOT/build-fuzz}"
 SECONDS_EACH="${1:-60}"
-TARGETS=(fuzz_state_block fuzz_audio_file fuzz_feedback_folder fuzz_endpoint)
+TARGETS=(fuzz_state_block fuzz_audio_file fuzz_feedback_folder fuzz_endpoint fuzz_preferences fuzz_outbox_pass)
 
 fail() { printf '\033[1;31m[fuzz] error:\033[0m %s\n' "$*" >&2; exit 1; }
 say()  { printf '\033[1m[fuzz]\033[0m %s\n' "$*"; }
