@@ -1,6 +1,7 @@
 #include "feedback/BetaFeedbackCard.h"
 
 #include "feedback/FeedbackText.h"
+#include "feedback/Outbox.h"
 #include "editor/UiColours.h"
 #include "lookandfeel/VintageFont.h"
 
@@ -56,8 +57,18 @@ BetaFeedbackCard::~BetaFeedbackCard() = default;
 juce::String BetaFeedbackCard::footerText (const juce::String& operatingSystem)
 {
     const auto system = operatingSystem.trim();
-    return "A few words are enough. Sent to Ashgrove Plugins with the plug-in version, your host and "
-           + (system.isEmpty() ? juce::String ("your operating system.") : "your operating system (" + system + ").");
+    juce::StringArray named;
+    for (const auto& field : beta::messageFields)
+    {
+        juce::String words (field.description);
+        if (juce::String (field.name) == "os" && system.isNotEmpty())
+            words << " (" << system << ")";
+        named.add (words);
+    }
+
+    const auto last = named[named.size() - 1];
+    named.remove (named.size() - 1);
+    return "A few words are enough. Sent to Ashgrove Plugins with " + named.joinIntoString (", ") + " and " + last + ".";
 }
 
 void BetaFeedbackCard::send()
@@ -121,5 +132,6 @@ void BetaFeedbackCard::paint (juce::Graphics& g)
 
     g.setColour (footerColour);
     g.setFont (vintageFont (11.0f, false));
-    g.drawFittedText (footer, { 104, 412, 282, 44 }, juce::Justification::centredLeft, 3, 1.0f);
+    // Room for five lines, so every member of the message can be named.
+    g.drawFittedText (footer, { 104, 398, 282, 72 }, juce::Justification::centredLeft, 5, 1.0f);
 }

@@ -5,11 +5,37 @@
 
 #include <juce_core/juce_core.h>
 
+#include <array>
 #include <optional>
 #include <string>
 
 namespace beta
 {
+// One member of a queued message and how the feedback card names it to the
+// user.
+struct MessageField
+{
+    const char* name;
+    const char* description;
+};
+
+// Every member queueMessage writes, in the order it writes them. The card's
+// footer is made from this list, and the tests hold it to the messages
+// actually queued, so what the card says and what is sent cannot drift apart.
+inline constexpr std::array<MessageField, 11> messageFields { {
+    { "id", "a message ID" },
+    { "installId", "an installation ID" },
+    { "stage", "the question asked" },
+    { "text", "your words" },
+    { "createdAt", "the time of sending" },
+    { "firstRunAt", "the date of first use" },
+    { "plugin", "the plug-in's name" },
+    { "version", "its version" },
+    { "format", "its format" },
+    { "host", "your host" },
+    { "os", "your operating system" },
+} };
+
 // The queued messages: the "*.json" files directly in folder/"outbox", in
 // JUCE's File order. A missing outbox gives an empty list, and so does a
 // feedback folder or outbox that is a link: nothing outside is ever listed.

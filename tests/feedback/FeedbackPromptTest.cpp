@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -155,6 +156,30 @@ TEST_F (FeedbackPromptTest, SendingQueuesTheTrimmedTextPostsItOnceAndEndsTheQues
     editor.reset();
     const auto reopened = openEditor();
     EXPECT_EQ (reopened->card(), nullptr);
+}
+
+TEST_F (FeedbackPromptTest, TheCardsFooterNamesEveryMemberOfTheMessageItQueues)
+{
+    storeFirstRun (firstRunMs);
+    now = firstRunMs + weekMs + 5'000;
+    auto editor = openEditor();
+    sendFrom (*editor, "Every member of this message is named on the card.");
+
+    ASSERT_TRUE (server.waitForRequests (1));
+    const juce::DynamicObject::Ptr message = juce::JSON::parse (juce::String (server.requests()[0].body)).getDynamicObject();
+    ASSERT_NE (message, nullptr);
+
+    const auto footer = BetaFeedbackCard::footerText (facts.os);
+    EXPECT_EQ (message->getProperties().size(), static_cast<int> (beta::messageFields.size()));
+    for (const auto& member : message->getProperties())
+    {
+        const auto name = member.name.toString();
+        const auto field = std::find_if (beta::messageFields.begin(), beta::messageFields.end(),
+                                         [&] (const beta::MessageField& f) { return name == f.name; });
+        ASSERT_NE (field, beta::messageFields.end()) << name << " is sent but the card has no words for it";
+        EXPECT_TRUE (footer.contains (field->description)) << name << ": " << footer;
+    }
+    EXPECT_TRUE (footer.contains ("your operating system (" + facts.os + ")")) << footer;
 }
 
 TEST_F (FeedbackPromptTest, TwoEditorsAskAndAnAnswerInOneRemovesTheOthersCardWithinOneCheck)
