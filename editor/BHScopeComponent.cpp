@@ -1,6 +1,7 @@
 #include "editor/BHScopeComponent.h"
 
 #include "editor/UiColours.h"
+#include "lookandfeel/LegibleText.h"
 #include "lookandfeel/VintageFont.h"
 #include "plugin/PluginProcessor.h"
 
@@ -158,8 +159,10 @@ void BHScopeComponent::paint (juce::Graphics& g)
     }
 
     g.setColour (UiColours::brass);
-    g.setFont (vintageFont (11.0f, false));
+    const auto axisFont = vintageFont (11.0f, false);
+    g.setFont (legibleFont (g, axisFont, "H", 12.0f));
     g.drawText ("H", w + 42, h / 2 + 27, 12, 14, juce::Justification::centred, false);
+    g.setFont (legibleFont (g, axisFont, "B", 12.0f));
     g.drawText ("B", w / 2 + 30, 14, 12, 14, juce::Justification::centred, false);
 
     if (historyCount <= 1 || fade <= 0.0f)

@@ -23,6 +23,12 @@ juce::File& preferencesFileOverride()
     return file;
 }
 
+juce::File& feedbackFolderOverride()
+{
+    static juce::File folder;
+    return folder;
+}
+
 // Read afresh at every use, so every instance in the process sees the latest
 // choice.
 juce::File skinPreferencesFile()
@@ -43,6 +49,11 @@ bool storedSkinIsVintage()
 void PluginEditor::setPreferencesFile (const juce::File& file)
 {
     preferencesFileOverride() = file;
+}
+
+void PluginEditor::setFeedbackFolder (const juce::File& folder)
+{
+    feedbackFolderOverride() = folder;
 }
 
 void PluginEditor::storeSkinChoice (bool vintage)
@@ -139,7 +150,7 @@ PluginEditor::PluginEditor (PluginProcessor& p)
 
     feedbackPrompt = std::make_unique<FeedbackPrompt> (skinContent,
                                                        pluginProcessor.getFeedbackSender(),
-                                                       beta::defaultFolder(),
+                                                       feedbackFolderOverride() == juce::File() ? beta::defaultFolder() : feedbackFolderOverride(),
                                                        beta::feedbackEndpoint(),
                                                        beta::installationFacts (pluginProcessor.wrapperType),
                                                        juce::Time::currentTimeMillis);
@@ -256,6 +267,9 @@ void PluginEditor::applySkin()
     sizeConstrainer.setSizeLimits (minWidth, minWidth, maxWidth, maxWidth);
     sizeConstrainer.setFixedAspectRatio (1.0);
     setResizable (true, true);
+    // The content draws the grip in the skin's style, under the skin fade.
+    if (resizableCorner != nullptr)
+        resizableCorner->setAlpha (0.0f);
     const int c = juce::jlimit (minWidth, maxWidth, getWidth());
     setBounds (getX(), getY(), c, c);
     resized();

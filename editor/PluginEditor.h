@@ -4,6 +4,7 @@
 
 #include "editor/BHScopeComponent.h"
 #include "editor/FeedbackPrompt.h"
+#include "editor/FocusOriginWatcher.h"
 #include "editor/SegmentedSelector.h"
 #include "lookandfeel/ModernLookAndFeel.h"
 #include "lookandfeel/PixelPicture.h"
@@ -40,6 +41,11 @@ public:
     // Stores the skin that editors opened from now on start in.
     static void storeSkinChoice (bool vintage);
 
+    // Where editors keep the feedback state and outbox: the per-user folder
+    // unless a tool points every editor at another one, so a picture never
+    // counts as the user's first run. An empty File restores the per-user one.
+    static void setFeedbackFolder (const juce::File& folder);
+
     // A knob: the slider with its value box, the caption above it and the
     // binding to its parameter (destroyed first).
     struct RotarySlider
@@ -73,6 +79,7 @@ public:
         // What lies over the faceplate's picture (or, without one, a flat fill).
         void paintVintage (juce::Graphics&, bool overFaceplate);
         void paintVintageLight (juce::Graphics&);
+        void paintResizeGrip (juce::Graphics&);
         // The visible child that lies over the whole content (the feedback
         // card), or null.
         juce::Component* coveringLayer() const;
@@ -127,6 +134,8 @@ private:
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> modernBypassAttachment;
     BHScopeComponent scopeView;
     juce::TooltipWindow tooltipWindow { this, 650 };
+    // Focus outlines only for focus moved by keyboard.
+    FocusOriginWatcher focusOrigin { *this };
     juce::ComponentBoundsConstrainer sizeConstrainer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginEditor)

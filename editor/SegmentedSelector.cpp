@@ -3,6 +3,8 @@
 #include "editor/UiColours.h"
 #include "lookandfeel/GlyphWidth.h"
 #include "lookandfeel/GridPhase.h"
+#include "lookandfeel/KeyboardFocus.h"
+#include "lookandfeel/LegibleText.h"
 #include "lookandfeel/PixelPicture.h"
 #include "lookandfeel/VintageArt.h"
 #include "lookandfeel/VintageFont.h"
@@ -12,6 +14,10 @@ namespace
 {
 constexpr float trackWidth = 42.0f;
 constexpr float gap = 5.0f;
+// Clicks below the caption select; each position's column is at least this
+// wide: over 20 physical pixels in the smallest (450-pixel) window.
+constexpr float captionBottom = 8.0f;
+constexpr float minimumColumn = 27.0f;
 
 juce::Font labelFont (float kerning)
 {
@@ -87,29 +93,33 @@ SelectorGeometry SegmentedSelector::toggleGeometry() const
              { x0 + wF + gap + (trackWidth - 24.0f) * 0.5f, 11.0f, 24.0f, 10.0f } };
 }
 
-void SegmentedSelector::mouseDown (const juce::MouseEvent& event)
+int SegmentedSelector::positionAt (juce::Point<float> p) const
 {
     const int n = labels.size();
-    if (n < 2)
-        return;
+    if (n < 2 || p.y < captionBottom || ! getLocalBounds().toFloat().contains (p))
+        return -1;
 
-    const auto p = event.position;
-    const auto g = toggleGeometry();
-    const auto hitsLabel = [p] (juce::Rectangle<float> r) { return r.expanded (3.0f).contains (p); };
+    // The first and last positions own the columns from the edges to the
+    // track, widened to the minimum; the rest of the width is the track's.
+    const auto track = toggleGeometry().track;
+    const float firstEnd = std::max (track.getX(), minimumColumn);
+    const float lastStart = std::min (track.getRight(), static_cast<float> (getWidth()) - minimumColumn);
+    if (p.x < firstEnd)
+        return 0;
+    if (p.x >= lastStart)
+        return n - 1;
+    if (n == 2)
+        return 1 - selectedIndex; // the two-position track toggles
 
-    if (hitsLabel (g.firstLabel))
-        select (0);
-    else if (hitsLabel (g.lastLabel))
-        select (n - 1);
-    else if (n != 2 && hitsLabel (g.middleLabel))
-        select (1);
-    else if (g.track.expanded (4.0f).contains (p))
-    {
-        if (n == 2)
-            select (1 - selectedIndex); // the two-position track toggles
-        else
-            select (juce::jlimit (0, n - 1, static_cast<int> ((p.x - g.track.getX()) / (g.track.getWidth() / static_cast<float> (n)))));
-    }
+    // Three or more: the inner positions share what lies between equally.
+    const float part = (lastStart - firstEnd) / static_cast<float> (n - 2);
+    return juce::jlimit (1, n - 2, 1 + static_cast<int> ((p.x - firstEnd) / part));
+}
+
+void SegmentedSelector::mouseDown (const juce::MouseEvent& event)
+{
+    if (const int position = positionAt (event.position); position >= 0)
+        select (position);
 }
 
 bool SegmentedSelector::keyPressed (const juce::KeyPress& key)
@@ -150,7 +160,8 @@ void SegmentedSelector::paint (juce::Graphics& g)
     const int n = labels.size();
     const auto colours = coloursFor (vintage);
 
-    g.setFont (vintageFont (10.0f, false).withExtraKerningFactor (vintage ? 0.14f : 0.07f));
+    g.setFont (legibleFont (g, vintageFont (10.0f, false).withExtraKerningFactor (vintage ? 0.14f : 0.07f), caption,
+                            static_cast<float> (getWidth())));
     g.setColour (colours.caption);
     g.drawText (caption, juce::Rectangle<float> (0.0f, 0.0f, static_cast<float> (getWidth()), 9.0f), juce::Justification::centred, true);
 
@@ -188,9 +199,16 @@ void SegmentedSelector::paint (juce::Graphics& g)
     if (n > 2)
         drawLabel (1, geometry.middleLabel, juce::Justification::centred);
 
-    if (hasKeyboardFocus (true))
+    if (! KeyboardFocus::showsOutline (*this))
+        return;
+    const auto ring = colours.selected.withAlpha (static_cast<juce::uint8> (0x80));
+    if (vintage)
     {
-        g.setColour (colours.selected.withAlpha (static_cast<juce::uint8> (0x80)));
+        drawVintageToggleFocus (g, track, ring);
+    }
+    else
+    {
+        g.setColour (ring);
         g.drawRoundedRectangle (track.expanded (2.0f), track.getHeight() * 0.5f + 2.0f, 1.0f);
     }
 }

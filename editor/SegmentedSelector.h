@@ -31,8 +31,16 @@ public:
     // measured with the labels' real widths.
     SelectorGeometry toggleGeometry() const;
 
+    // The position a click at `p` selects, or -1 for none: full-height
+    // columns below the caption, so every position is easy to hit in the
+    // smallest window without anything drawn moving.
+    int positionAt (juce::Point<float> p) const;
+
     void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
+    // The focus outline comes and goes with the focus.
+    void focusGained (FocusChangeType) override { repaint(); }
+    void focusLost (FocusChangeType) override { repaint(); }
     bool keyPressed (const juce::KeyPress&) override;
 
     juce::StringArray labels;

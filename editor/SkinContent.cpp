@@ -167,6 +167,24 @@ void PluginEditor::SkinContent::paintVintage (juce::Graphics& g, bool overFacepl
     drawWordMark (g);
 }
 
+// JUCE's corner stays the handle but draws nothing (see applySkin); its
+// picture is the skin's, drawn here under the skin fade.
+void PluginEditor::SkinContent::paintResizeGrip (juce::Graphics& g)
+{
+    const auto* corner = owner.resizableCorner.get();
+    if (corner == nullptr)
+        return;
+
+    const auto area = getLocalArea (corner, corner->getLocalBounds().toFloat());
+    const int w = juce::roundToInt (std::ceil (area.getWidth()));
+    const int h = juce::roundToInt (std::ceil (area.getHeight()));
+    juce::LookAndFeel& look = owner.vintageActive ? static_cast<juce::LookAndFeel&> (owner.vintageLookAndFeel) : owner.modernLookAndFeel;
+
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.addTransform (juce::AffineTransform::translation (area.getRight() - static_cast<float> (w), area.getBottom() - static_cast<float> (h)));
+    look.drawCornerResizer (g, w, h, false, false);
+}
+
 void PluginEditor::SkinContent::drawLogo (juce::Graphics& g, const juce::Drawable* logo, float opacity) const
 {
     if (logo == nullptr)
@@ -189,6 +207,9 @@ void PluginEditor::SkinContent::drawLogo (juce::Graphics& g, const juce::Drawabl
 
 void PluginEditor::SkinContent::paintOverChildren (juce::Graphics& g)
 {
+    if (coveringLayer() == nullptr)
+        paintResizeGrip (g);
+
     const float fade = owner.skinFade;
     if (fade > 0.0f)
     {

@@ -1,7 +1,10 @@
 #include "lookandfeel/ModernLookAndFeel.h"
 
 #include "editor/UiColours.h"
+#include "lookandfeel/KeyboardFocus.h"
 #include "lookandfeel/KnobSliderLayout.h"
+#include "lookandfeel/LegibleText.h"
+#include "lookandfeel/ResizeGrip.h"
 #include "lookandfeel/VintageFont.h"
 
 #include <cmath>
@@ -28,7 +31,7 @@ juce::Point<float> onCircle (float cx, float cy, float r, float angle)
 
 bool isActive (const juce::Button& button, bool highlighted, bool down)
 {
-    return highlighted || down || button.hasKeyboardFocus (true);
+    return highlighted || down || KeyboardFocus::showsOutline (button);
 }
 
 juce::PathStrokeType roundStroke (float width)
@@ -128,9 +131,11 @@ void ModernLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton&
     g.setColour (bypassed ? Colour (0xff141210) : UiColours::accent);
     g.fillEllipse (cx - 7.5f, 6.5f, 15.0f, 15.0f);
 
-    g.setFont (vintageFont (10.5f, true).withExtraKerningFactor (0.04f));
+    const auto captionFont = vintageFont (10.5f, true).withExtraKerningFactor (0.04f);
+    g.setFont (legibleFont (g, captionFont, "ON", w));
     g.setColour (bypassed ? UiColours::brass : UiColours::cream);
     g.drawText ("ON", juce::Rectangle<float> (0.0f, 35.0f, w, 15.0f), juce::Justification::centred, true);
+    g.setFont (legibleFont (g, captionFont, "BYPASS", w));
     g.setColour (bypassed ? UiColours::cream : UiColours::brass);
     g.drawText ("BYPASS", juce::Rectangle<float> (0.0f, 108.0f, w, 16.0f), juce::Justification::centred, true);
 
@@ -218,7 +223,7 @@ void ModernLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
     const bool editing = label.isBeingEdited();
 
     // The box shows only while the readout invites typing.
-    if (editing || label.isMouseOverOrDragging() || label.hasKeyboardFocus (true))
+    if (editing || label.isMouseOverOrDragging() || KeyboardFocus::showsOutline (label))
     {
         const juce::Rectangle<float> r (0.5f, 0.5f, std::max (w - 1.0f, 0.0f), std::max (h - 1.0f, 0.0f));
         g.setColour (readoutBox);
@@ -239,6 +244,11 @@ void ModernLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
 juce::Slider::SliderLayout ModernLookAndFeel::getSliderLayout (juce::Slider& slider)
 {
     return knobSliderLayout (slider);
+}
+
+void ModernLookAndFeel::drawCornerResizer (juce::Graphics& g, int w, int h, bool, bool)
+{
+    drawResizeGrip (g, static_cast<float> (w), static_cast<float> (h), withAlphaByte (UiColours::brass, 0x80), juce::Colours::transparentBlack);
 }
 
 void ModernLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
@@ -269,15 +279,20 @@ void ModernLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int w
         g.drawLine ({ inner, outer }, major ? 1.2f : 0.8f);
     }
 
-    g.setFont (vintageFont (11.0f * k, false));
+    const auto captionFont = vintageFont (11.0f * k, false);
     g.setColour (UiColours::brass.brighter (0.12f));
-    const auto caption = [&g] (const juce::String& text, float left, float top)
+    // A caption grown for legibility grows away from the dial (outward = -1
+    // to the left, +1 to the right), so it keeps its distance to the ticks.
+    const auto caption = [&] (const juce::String& text, float left, float top, float outward)
     {
-        g.drawText (text, juce::Rectangle<float> (left, top, 40.0f, 13.0f), juce::Justification::centred, false);
+        const auto font = legibleFont (g, captionFont, text, 40.0f);
+        const float growth = juce::GlyphArrangement::getStringWidth (font, text) - juce::GlyphArrangement::getStringWidth (captionFont, text);
+        g.setFont (font);
+        g.drawText (text, juce::Rectangle<float> (left + outward * growth * 0.5f, top, 40.0f, 13.0f), juce::Justification::centred, false);
     };
-    caption (zeroAtTop ? "-40" : "0", cx - 42.0f * k - 20.0f, cy + 48.5f * k - 6.5f);
-    caption (zeroAtTop ? "0 dB" : "50", cx - 20.0f, cy - 61.0f * k - 6.5f);
-    caption (zeroAtTop ? "+20" : "100", cx + 42.0f * k - 20.0f, cy + 48.5f * k - 6.5f);
+    caption (zeroAtTop ? "-40" : "0", cx - 42.0f * k - 20.0f, cy + 48.5f * k - 6.5f, -1.0f);
+    caption (zeroAtTop ? "0 dB" : "50", cx - 20.0f, cy - 61.0f * k - 6.5f, 0.0f);
+    caption (zeroAtTop ? "+20" : "100", cx + 42.0f * k - 20.0f, cy + 48.5f * k - 6.5f, 1.0f);
 
     // Body: shadow, body, cap, rim and a glow ring in the arc colour.
     const float r1 = 43.0f * k;
@@ -323,7 +338,7 @@ void ModernLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int w
     g.setColour (UiColours::cream);
     g.strokePath (pointer, roundStroke (2.0f * k));
 
-    if (slider.hasKeyboardFocus (false))
+    if (KeyboardFocus::showsOutline (slider, false))
     {
         g.setColour (withAlphaByte (arc, 0xcc));
         g.drawEllipse (cx - 46.5f * k, cy - 46.5f * k, 93.0f * k, 93.0f * k, 1.0f);

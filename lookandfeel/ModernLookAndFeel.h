@@ -1,7 +1,6 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
-
+#include "lookandfeel/FigtreeLookAndFeel.h"
 #include "lookandfeel/SkinToggleGeometry.h"
 
 // The Modern skin: dark panel style, knobs with a stroked value arc, a pill
@@ -9,7 +8,7 @@
 // slider properties "arcColour" (ARGB) and "zeroAtTop" (gain knobs, whose
 // value 0 points straight up); the skin switch is the button with the
 // component ID "skin".
-class ModernLookAndFeel : public juce::LookAndFeel_V4
+class ModernLookAndFeel : public FigtreeLookAndFeel
 {
 public:
     ModernLookAndFeel();
@@ -29,6 +28,8 @@ public:
                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
     juce::Label* createSliderTextBox (juce::Slider&) override;
     juce::Slider::SliderLayout getSliderLayout (juce::Slider&) override;
+    // The skin's resize grip in the bottom-right corner of a w x h box.
+    void drawCornerResizer (juce::Graphics&, int w, int h, bool isMouseOver, bool isMouseDragging) override;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModernLookAndFeel)

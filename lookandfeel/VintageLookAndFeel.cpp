@@ -1,8 +1,11 @@
 #include "lookandfeel/VintageLookAndFeel.h"
 
 #include "lookandfeel/GridPhase.h"
+#include "lookandfeel/KeyboardFocus.h"
 #include "lookandfeel/KnobSliderLayout.h"
+#include "lookandfeel/LegibleText.h"
 #include "lookandfeel/PixelPicture.h"
+#include "lookandfeel/ResizeGrip.h"
 #include "lookandfeel/SkinToggleGeometry.h"
 #include "lookandfeel/VintageArt.h"
 #include "lookandfeel/VintageFont.h"
@@ -67,7 +70,7 @@ VintageLookAndFeel::~VintageLookAndFeel()
 void VintageLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const Colour&,
                                                bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
 {
-    const bool focused = button.hasKeyboardFocus (true);
+    const bool focused = KeyboardFocus::showsOutline (button);
 
     if (button.getComponentID() != "skin")
     {
@@ -87,10 +90,7 @@ void VintageLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& 
     drawVintageToggle (g, t, 0, gridPhase (button, physicalScale (g)));
 
     if (focused)
-    {
-        g.setColour (withAlphaByte (ink, 0x80));
-        g.drawRoundedRectangle (t.expanded (2.0f), t.getHeight() * 0.5f + 2.0f, 1.0f);
-    }
+        drawVintageToggleFocus (g, t, withAlphaByte (ink, 0x80));
 }
 
 void VintageLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button,
@@ -121,13 +121,14 @@ void VintageLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton
     const float cx = w * 0.5f;
     const bool bypassed = button.getToggleState();
 
-    g.setFont (captionFont());
+    g.setFont (legibleFont (g, captionFont(), "ON", w));
     g.setColour (bypassed ? mutedInk : ink);
     g.drawText ("ON", juce::Rectangle<float> (0.0f, 35.0f, w, 15.0f), juce::Justification::centred, true);
+    g.setFont (legibleFont (g, captionFont(), "BYPASS", w));
     g.setColour (bypassed ? ink : mutedInk);
     g.drawText ("BYPASS", juce::Rectangle<float> (0.0f, 108.0f, w, 16.0f), juce::Justification::centred, true);
 
-    const bool focused = button.hasKeyboardFocus (true);
+    const bool focused = KeyboardFocus::showsOutline (button);
     if (shouldDrawButtonAsHighlighted || shouldDrawButtonAsDown || focused)
     {
         const int alpha = shouldDrawButtonAsDown ? 0x29 : focused ? 0x1f : 0x14;
@@ -169,10 +170,11 @@ void VintageLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int 
     }
 
     g.setColour (withAlphaByte (ink, 0xf2));
-    g.setFont (vintageFont (11.5f * k, false));
+    const auto captionFont = vintageFont (11.5f * k, false);
     const auto caption = [&] (const juce::String& text, float angle, float radius)
     {
         const auto centre = onCircle (cx, cy, radius * k, angle);
+        g.setFont (legibleFont (g, captionFont, text, 44.0f));
         g.drawText (text, juce::Rectangle<float> (44.0f, 15.0f).withCentre (centre), juce::Justification::centred, false);
     };
     caption (zeroAtTop ? "-40" : "0", start, 66.0f);
@@ -197,7 +199,7 @@ void VintageLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int 
         }
     }
 
-    if (slider.hasKeyboardFocus (true))
+    if (KeyboardFocus::showsOutline (slider))
     {
         g.setColour (withAlphaByte (ink, 0x8c));
         g.drawEllipse (cx - 46.0f * k, cy - 46.0f * k, 92.0f * k, 92.0f * k, 1.0f);
@@ -216,6 +218,11 @@ juce::Label* VintageLookAndFeel::createSliderTextBox (juce::Slider& slider)
 juce::Slider::SliderLayout VintageLookAndFeel::getSliderLayout (juce::Slider& slider)
 {
     return knobSliderLayout (slider);
+}
+
+void VintageLookAndFeel::drawCornerResizer (juce::Graphics& g, int w, int h, bool, bool)
+{
+    drawResizeGrip (g, static_cast<float> (w), static_cast<float> (h), withAlphaByte (ink, 0x66), withAlphaByte (juce::Colours::black, 0x99));
 }
 
 void drawVintageToggle (juce::Graphics& g, juce::Rectangle<float> area, int frame, juce::Point<float> phase)
@@ -249,4 +256,13 @@ void drawVintageToggle (juce::Graphics& g, juce::Rectangle<float> area, int fram
         juce::ImageCache::addImageToCache (picture.image, key);
     }
     drawPixelPicture (g, picture, scale);
+}
+
+void drawVintageToggleFocus (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour)
+{
+    // The plate reaches about one unit past the track; the outline keeps a
+    // clear gap around it.
+    constexpr float clearance = 3.5f;
+    g.setColour (colour);
+    g.drawRoundedRectangle (area.expanded (clearance), area.getHeight() * 0.5f + clearance, 1.0f);
 }

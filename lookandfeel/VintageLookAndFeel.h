@@ -1,9 +1,8 @@
 #pragma once
 
+#include "lookandfeel/FigtreeLookAndFeel.h"
 #include "lookandfeel/FilmStrip.h"
 #include "lookandfeel/PreparedFrames.h"
-
-#include <juce_gui_basics/juce_gui_basics.h>
 
 // The Vintage skin: knobs are frames of a photographic film strip, the skin
 // switch is a bronze bat-handle toggle from a second strip, text is set in
@@ -11,7 +10,7 @@
 // toggle button draws only captions and a glow. Knobs read the slider
 // property "zeroAtTop" (gain knobs, whose 0 shows the middle frame); the skin
 // switch is the button with the component ID "skin".
-class VintageLookAndFeel : public juce::LookAndFeel_V4
+class VintageLookAndFeel : public FigtreeLookAndFeel
 {
 public:
     VintageLookAndFeel();
@@ -27,6 +26,8 @@ public:
                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
     juce::Label* createSliderTextBox (juce::Slider&) override;
     juce::Slider::SliderLayout getSliderLayout (juce::Slider&) override;
+    // The skin's resize grip in the bottom-right corner of a w x h box.
+    void drawCornerResizer (juce::Graphics&, int w, int h, bool isMouseOver, bool isMouseDragging) override;
 
 private:
     // The strip for the display scale of the latest knob drawn (only one
@@ -46,3 +47,7 @@ private:
 // The frame is prepared once for its size and its place between physical
 // pixels (`gridPhase` of the component drawn, see GridPhase.h).
 void drawVintageToggle (juce::Graphics&, juce::Rectangle<float> area, int frame, juce::Point<float> gridPhase = {});
+
+// The keyboard-focus outline of a toggle drawn on `area`: around the bronze
+// plate, never across it.
+void drawVintageToggleFocus (juce::Graphics&, juce::Rectangle<float> area, juce::Colour colour);

@@ -1,4 +1,5 @@
 #include "tests/editor/EditorFixture.h"
+#include "tests/editor/PictureDifference.h"
 #include "userfiles/SkinPreferences.h"
 
 namespace
@@ -127,10 +128,11 @@ TEST_F (EditorSkinTest, ASwitchCoversEverythingInBlackAndClearsInTenTicks)
 
     find<juce::Button> ("skin")->onClick();
 
-    // Everything but JUCE's resize corner, which sits on the window itself.
+    // Everything, the resize grip in the corner included.
     const auto covered = snapshot();
-    for (int y = 0; y < covered.getHeight() - 20; y += 7)
-        for (int x = 0; x < covered.getWidth(); x += 7)
+    const juce::Rectangle<int> corner (covered.getWidth() - 20, covered.getHeight() - 20, 20, 20);
+    for (int y = 0; y < covered.getHeight(); ++y)
+        for (int x = 0; x < covered.getWidth(); x += corner.contains (x, y) ? 1 : 7)
             ASSERT_EQ (covered.getPixelAt (x, y).getARGB(), 0xff000000) << x << "," << y;
 
     float last = 0.0f;
@@ -149,6 +151,26 @@ TEST_F (EditorSkinTest, ASwitchCoversEverythingInBlackAndClearsInTenTicks)
     editor->timerCallback();
     EXPECT_FALSE (editor->isTimerRunning());
     EXPECT_EQ (coverProbe (snapshot()), coverProbe (cleared));
+}
+
+TEST_F (EditorSkinTest, EachSkinDrawsItsResizeGripInTheCornerClearOfTheArt)
+{
+    for (const auto vintage : { true, false })
+    {
+        SCOPED_TRACE (vintage ? "Vintage" : "Modern");
+        open (vintage);
+        finishFade();
+        const auto withGrip = snapshot();
+        editor->setResizable (true, false); // the window alone, without the corner handle
+        const auto without = snapshot();
+
+        // At 600 pixels a unit is a pixel: the grip keeps within ten units of
+        // the corner (one more for its shadow and edges), where the Vintage
+        // screw and the Modern scope do not reach.
+        const auto inReach = [] (int x, int y) { return x + y >= 2 * 600 - 12; };
+        EXPECT_EQ (meanDifference (withGrip, without, [&] (int x, int y) { return ! inReach (x, y); }), 0.0);
+        EXPECT_GT (meanDifference (withGrip, without, inReach), 1.0) << "a grip is drawn";
+    }
 }
 
 TEST_F (EditorSkinTest, ASecondSwitchDuringTheFadeStartsItAgainFromFull)

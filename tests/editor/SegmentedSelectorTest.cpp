@@ -40,34 +40,37 @@ enum class Spot
     firstLabel,
     middleLabel,
     lastLabel,
-    trackLeftThird,
-    trackMiddleThird,
-    trackRightThird,
+    trackMiddle,
     trackAnywhere,
-    // Inside the middle label's grown rectangle and the track's left third:
-    // the label is tested first.
-    labelOverTrack,
-    // Just inside and just outside the first label's rectangle grown by 3.
-    besideFirstLabel,
-    clearOfFirstLabel,
+    // The columns run from the edges, full height below the caption...
+    leftEdgeLow,
+    rightEdgeLow,
+    // ...and over 20 pixels wide in a 450-pixel window (27 units) even where
+    // the track starts nearer the edge.
+    insideFirstColumn,
+    pastFirstColumn,
+    caption,
 };
 
 juce::Point<float> where (const SegmentedSelector& selector, Spot spot)
 {
     const auto g = selector.toggleGeometry();
     const auto t = g.track;
+    const auto w = static_cast<float> (selector.getWidth());
+    const auto h = static_cast<float> (selector.getHeight());
+    const float column = 27.0f;
     switch (spot)
     {
         case Spot::firstLabel: return g.firstLabel.getCentre();
         case Spot::middleLabel: return g.middleLabel.getCentre();
         case Spot::lastLabel: return g.lastLabel.getCentre();
-        case Spot::trackLeftThird: return { t.getX() + t.getWidth() / 6.0f, t.getCentreY() };
-        case Spot::trackMiddleThird: return t.getCentre();
-        case Spot::trackRightThird: return { t.getRight() - t.getWidth() / 6.0f, t.getCentreY() };
+        case Spot::trackMiddle: return t.getCentre();
         case Spot::trackAnywhere: return { t.getX() + 3.0f, t.getBottom() + 3.0f };
-        case Spot::labelOverTrack: return { t.getX() + 8.0f, t.getY() - 1.0f };
-        case Spot::besideFirstLabel: return { g.firstLabel.getX() - 2.5f, g.firstLabel.getCentreY() };
-        case Spot::clearOfFirstLabel: return { g.firstLabel.getX() - 3.5f, g.firstLabel.getCentreY() };
+        case Spot::leftEdgeLow: return { 0.5f, h - 0.5f };
+        case Spot::rightEdgeLow: return { w - 0.5f, h - 0.5f };
+        case Spot::insideFirstColumn: return { std::max (t.getX(), column) - 0.25f, t.getCentreY() };
+        case Spot::pastFirstColumn: return { std::max (t.getX(), column) + 0.25f, t.getCentreY() };
+        case Spot::caption: return { w * 0.5f, 4.0f };
     }
     return {};
 }
@@ -87,16 +90,17 @@ TEST_F (SegmentedSelectorTest, ClicksSelectAsOneGestureEach)
         { "B sets preset 1", true, 0.0f, Spot::firstLabel, 1.0f },
         { "T above the track sets preset 0", true, 2.0f, Spot::middleLabel, 0.0f },
         { "C sets preset 2", true, 0.0f, Spot::lastLabel, 2.0f },
-        { "left third of the track", true, 0.0f, Spot::trackLeftThird, 1.0f },
-        { "middle third of the track", true, 1.0f, Spot::trackMiddleThird, 0.0f },
-        { "right third of the track", true, 0.0f, Spot::trackRightThird, 2.0f },
-        { "the middle label wins over the track", true, 2.0f, Spot::labelOverTrack, 0.0f },
-        { "labels are grown by 3", true, 0.0f, Spot::besideFirstLabel, 1.0f },
-        { "but no further", true, 0.0f, Spot::clearOfFirstLabel, 0.0f },
+        { "the track's middle is T's", true, 1.0f, Spot::trackMiddle, 0.0f },
+        { "B's column from the edge", true, 0.0f, Spot::leftEdgeLow, 1.0f },
+        { "C's column to the edge", true, 0.0f, Spot::rightEdgeLow, 2.0f },
+        { "B's column is wide enough", true, 0.0f, Spot::insideFirstColumn, 1.0f },
+        { "and T's begins after it", true, 2.0f, Spot::pastFirstColumn, 0.0f },
+        { "the caption selects nothing", true, 0.0f, Spot::caption, 0.0f },
         { "the selected label does nothing", true, 1.0f, Spot::firstLabel, 1.0f },
         { "4x to OFF on the track", false, 0.0f, Spot::trackAnywhere, 1.0f },
         { "OFF to 4x on the track", false, 1.0f, Spot::trackAnywhere, 0.0f },
         { "OFF by its label", false, 0.0f, Spot::lastLabel, 1.0f },
+        { "4x by its column", false, 1.0f, Spot::insideFirstColumn, 0.0f },
         { "4x while 4x does nothing", false, 0.0f, Spot::firstLabel, 0.0f },
     };
 
@@ -118,6 +122,24 @@ TEST_F (SegmentedSelectorTest, ClicksSelectAsOneGestureEach)
         {
             EXPECT_EQ (selector.selectedIndex, shownBefore) << c.name;
         }
+    }
+}
+
+TEST_F (SegmentedSelectorTest, EveryPositionIsAtLeastTwentyPixelsWideInTheSmallestWindow)
+{
+    constexpr float pixelsPerUnit = 450.0f / 600.0f;
+    for (const bool characterSelector : { true, false })
+    {
+        const auto& s = selector (characterSelector);
+        const float y = s.toggleGeometry().track.getCentreY();
+        std::vector<float> widths (static_cast<size_t> (s.labels.size()), 0.0f);
+        for (float x = 0.05f; x < static_cast<float> (s.getWidth()); x += 0.1f)
+            if (const int position = s.positionAt ({ x, y }); position >= 0)
+                widths[static_cast<size_t> (position)] += 0.1f;
+
+        for (size_t position = 0; position < widths.size(); ++position)
+            EXPECT_GE (widths[position] * pixelsPerUnit, 20.0f)
+                << (characterSelector ? "character " : "oversampling ") << position;
     }
 }
 

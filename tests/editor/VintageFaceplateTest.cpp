@@ -205,11 +205,14 @@ TEST_F (VintageFaceplateTest, WithoutTheFaceplateThePanelIsFlatWithLogoAndWordMa
     juce::ImageCache::releaseUnusedImages();
 }
 
+// Anything but the resize grip, which lies over the controls in both skins
+// within the last twelve pixels of the corner.
 bool drawsAnything (const juce::Image& image)
 {
+    const juce::Rectangle<int> grip (image.getWidth() - 12, image.getHeight() - 12, 12, 12);
     for (int y = 0; y < image.getHeight(); y += 5)
         for (int x = 0; x < image.getWidth(); x += 5)
-            if (image.getPixelAt (x, y).getAlpha() != 0)
+            if (image.getPixelAt (x, y).getAlpha() != 0 && ! grip.contains (x, y))
                 return true;
     return false;
 }

@@ -11,7 +11,7 @@ namespace testsupport
 class StandInPeer final : public juce::ComponentPeer
 {
 public:
-    StandInPeer (juce::Component& owner, int styleFlags) : ComponentPeer (owner, styleFlags) {}
+    StandInPeer (juce::Component& owner, int windowStyle) : ComponentPeer (owner, windowStyle) {}
 
     void* getNativeHandle() const override { return nullptr; }
     void setVisible (bool) override {}

@@ -103,6 +103,36 @@ TEST_F (SnapshotToolTest, SkinAndParametersChangeThePicture)
     EXPECT_GT (differingPixels (modern, picture ("hot.png")), 50);
 }
 
+TEST_F (SnapshotToolTest, DrawsTheFeedbackCardUpInEitherSkinAndOnlyWhenAsked)
+{
+    const auto meanBrightness = [] (const juce::Image& image, juce::Rectangle<int> area)
+    {
+        float sum = 0.0f;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                sum += image.getPixelAt (x, y).getBrightness();
+        return sum / static_cast<float> (area.getWidth() * area.getHeight());
+    };
+    // A spot in the card's empty text field, and the panel's top band, which
+    // the card dims.
+    const juce::Point<int> inField { 480, 380 };
+    const juce::Rectangle<int> topBand { 0, 0, 600, 100 };
+    const juce::Colour fieldColour { 0xff1c1a18 };
+
+    for (const juce::String skin : { "modern", "vintage" })
+    {
+        SCOPED_TRACE (skin);
+        ASSERT_EQ (run ({ "-o", "{dir}/card.png", "--skin", skin, "--feedback-card" }), 0) << err.str();
+        ASSERT_EQ (run ({ "-o", "{dir}/plain.png", "--skin", skin }), 0) << err.str();
+        const auto card = picture ("card.png");
+        const auto plain = picture ("plain.png");
+
+        EXPECT_EQ (card.getPixelAt (inField.x, inField.y), fieldColour);
+        EXPECT_NE (plain.getPixelAt (inField.x, inField.y), fieldColour) << "no card left over from the run before";
+        EXPECT_LT (meanBrightness (card, topBand), 0.3f * meanBrightness (plain, topBand) + 0.01f);
+    }
+}
+
 TEST_F (SnapshotToolTest, NeverChangesTheUsersSkinChoice)
 {
     // The user's own preferences say Vintage.

@@ -24,6 +24,9 @@ juce::String snapshotUsage()
            "  --prefs FILE           read the skin choice from this preferences file (and with\n"
            "                         --skin, store it there) instead of a temporary one; only\n"
            "                         a preferences file or a new path is accepted\n"
+           "  --feedback-card        show the one-week feedback card over the editor (its\n"
+           "                         first use lies eight days back in a temporary feedback\n"
+           "                         folder)\n"
            "  -h, --help             this help\n";
 }
 
@@ -59,6 +62,8 @@ ParsedSnapshotOptions parseSnapshotOptions (const std::vector<juce::String>& arg
 
         if (arg == "-h" || arg == "--help")
             o.showHelp = true;
+        else if (arg == "--feedback-card")
+            o.feedbackCard = true;
         else if (arg == "-o" || arg == "--output")
         {
             if (! value())

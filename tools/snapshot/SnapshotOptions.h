@@ -18,6 +18,7 @@ struct SnapshotOptions
     std::vector<std::pair<juce::String, double>> parameters;
     juce::String audio;           // empty: none; "demo": the built-in programme; else a file
     juce::String preferencesPath; // empty: a temporary preferences file
+    bool feedbackCard = false;    // --feedback-card: the one-week question is due
     bool showHelp = false;
 };
 

@@ -7,6 +7,7 @@
 #include "SnapshotOptions.h"
 #include "editor/BHScopeComponent.h"
 #include "editor/PluginEditor.h"
+#include "feedback/FeedbackState.h"
 #include "plugin/PluginProcessor.h"
 #include "userfiles/SkinPreferences.h"
 
@@ -131,6 +132,28 @@ struct PreferencesScope
     explicit PreferencesScope (const juce::File& file) { PluginEditor::setPreferencesFile (file); }
     ~PreferencesScope() { PluginEditor::setPreferencesFile ({}); }
 };
+
+// A feedback folder of the tool's own for its run, removed afterwards: a
+// picture is never anybody's first run. With the card wanted, the folder's
+// first use lies eight days back, so the one-week question is due.
+struct FeedbackFolderScope
+{
+    explicit FeedbackFolderScope (bool questionDue)
+    {
+        PluginEditor::setFeedbackFolder (folder.getFile());
+        constexpr juce::int64 eightDaysMs = 8 * 24 * 60 * 60 * 1000LL;
+        if (questionDue)
+            beta::saveState (folder.getFile(), { juce::Uuid().toDashedString(), juce::Time::currentTimeMillis() - eightDaysMs, false });
+    }
+
+    ~FeedbackFolderScope()
+    {
+        PluginEditor::setFeedbackFolder ({});
+        folder.getFile().deleteRecursively();
+    }
+
+    const juce::TemporaryFile folder;
+};
 } // namespace
 
 int runSnapshotTool (const std::vector<juce::String>& args, std::ostream& out, std::ostream& err)
@@ -163,6 +186,7 @@ int runSnapshotTool (const std::vector<juce::String>& args, std::ostream& out, s
                                                                     : cwd.getChildFile (o.preferencesPath));
     if (o.vintage)
         PluginEditor::storeSkinChoice (*o.vintage);
+    const FeedbackFolderScope feedback (o.feedbackCard);
 
     PluginProcessor processor;
     if (! applyParameters (processor, o, error))

@@ -1,0 +1,90 @@
+#include "lookandfeel/LegibleText.h"
+#include "lookandfeel/ModernLookAndFeel.h"
+#include "lookandfeel/VintageFont.h"
+#include "lookandfeel/VintageLookAndFeel.h"
+#include "tests/editor/PictureDifference.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+TEST (SkinTypography, EveryFontBothSkinsHandOutIsFigtree)
+{
+    ModernLookAndFeel modern;
+    VintageLookAndFeel vintage;
+    juce::TextButton button ("SEND");
+    juce::Label plainLabel ("plain", "JUCE's default font");
+    juce::ComboBox box;
+    box.setSize (80, 20);
+    juce::Slider slider;
+    juce::MenuBarComponent menuBar;
+    menuBar.setSize (200, 20);
+    const auto figtree = vintageFont (12.0f, false).getTypefaceName();
+
+    for (FigtreeLookAndFeel* look : { static_cast<FigtreeLookAndFeel*> (&modern), static_cast<FigtreeLookAndFeel*> (&vintage) })
+    {
+        SCOPED_TRACE (look == &modern ? "Modern" : "Vintage");
+        const std::pair<const char*, juce::Font> fonts[] = {
+            { "text button", look->getTextButtonFont (button, 34) },
+            { "popup menu", look->getPopupMenuFont() },
+            { "label and its text editor", look->getLabelFont (plainLabel) },
+            { "combo box", look->getComboBoxFont (box) },
+            { "slider popup", look->getSliderPopupFont (slider) },
+            { "alert window title", look->getAlertWindowTitleFont() },
+            { "alert window message", look->getAlertWindowMessageFont() },
+            { "alert window", look->getAlertWindowFont() },
+            { "menu bar", look->getMenuBarFont (menuBar, 0, "File") },
+        };
+        for (const auto& [what, font] : fonts)
+            EXPECT_EQ (font.getTypefaceName(), figtree) << what;
+
+        const auto tooltip = FigtreeLookAndFeel::tooltipLayout ("Bypass the processor (dry passthrough).", juce::Colours::white);
+        ASSERT_GT (tooltip.getNumLines(), 0);
+        EXPECT_EQ (tooltip.getLine (0).runs.getFirst()->font.getTypefaceName(), figtree) << "tooltip";
+    }
+
+    // A label already in Figtree keeps its own size, weight and kerning.
+    const auto caption = vintageFont (18.0f, true).withExtraKerningFactor (0.06f);
+    juce::Label captionLabel ("caption", "INPUT");
+    captionLabel.setFont (caption);
+    EXPECT_EQ (vintage.getLabelFont (captionLabel), caption);
+}
+
+struct LegibleCase
+{
+    const char* name;
+    float scale;      // physical pixels per unit
+    float height;     // the font's height in units
+    const char* text;
+    float boxWidth;   // units
+    float expected;   // the height drawn, in units
+};
+
+TEST (SkinTypography, SmallTextGrowsToNinePixelsWhereItsBoxAllowsAndOnlyBelowASixHundredPixelWindow)
+{
+    const LegibleCase cases[] = {
+        { "a caption at 450 px reaches 9 pixels", 0.75f, 10.0f, "CHARACTER", 84.0f, 12.0f },
+        { "a scale number at 450 px", 0.75f, 11.0f, "-40", 40.0f, 12.0f },
+        { "at 600 px nothing changes", 1.0f, 10.0f, "CHARACTER", 84.0f, 10.0f },
+        { "nor on a double-scale display", 1.5f, 10.0f, "CHARACTER", 84.0f, 10.0f },
+        { "a box too narrow even for the text as set keeps it", 0.75f, 10.5f, "BYPASS", 20.0f, 10.5f },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto font = vintageFont (c.height, false).withExtraKerningFactor (0.07f);
+        juce::Font drawn = font;
+        drawScaled (10, 10, c.scale, [&] (juce::Graphics& g) { drawn = legibleFont (g, font, c.text, c.boxWidth); });
+        EXPECT_NEAR (drawn.getHeight(), c.expected, 0.01f) << c.name;
+    }
+
+    // Where 9 pixels would not fit, the text grows only as far as its box.
+    const auto font = vintageFont (10.0f, false).withExtraKerningFactor (0.14f);
+    juce::Font drawn = font;
+    const float box = juce::GlyphArrangement::getStringWidth (font, "OVERSAMPLING") * 1.1f;
+    drawScaled (10, 10, 0.75f, [&] (juce::Graphics& g) { drawn = legibleFont (g, font, "OVERSAMPLING", box); });
+    EXPECT_GT (drawn.getHeight(), 10.5f);
+    EXPECT_LT (drawn.getHeight(), 12.0f);
+    EXPECT_LE (juce::GlyphArrangement::getStringWidth (drawn, "OVERSAMPLING"), box) << "no box narrower than its text";
+}
+} // namespace
