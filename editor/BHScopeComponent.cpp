@@ -1,11 +1,14 @@
 #include "editor/BHScopeComponent.h"
 
 #include "editor/UiColours.h"
+#include "lookandfeel/GridPhase.h"
+#include "lookandfeel/PixelPicture.h"
 #include "lookandfeel/LegibleText.h"
 #include "lookandfeel/VintageFont.h"
 #include "plugin/PluginProcessor.h"
 
 #include <cmath>
+#include <tuple>
 
 namespace
 {
@@ -23,10 +26,31 @@ constexpr juce::uint32 axisColour = 0xff403d3b;
 constexpr juce::uint32 gridColour = 0xa624221f;
 constexpr juce::uint32 coreColour = 0x00e0a176;
 
+// The glow's half width, and what antialiasing and rounding add around it.
+constexpr float glowReach = 3.0f + 2.0f;
+
 juce::Colour withAlphaByte (juce::uint32 rgb, float opacity)
 {
     const auto alpha = static_cast<juce::uint32> (std::min (255, juce::roundToInt (opacity * 255.0f)));
     return juce::Colour ((alpha << 24) | (rgb & 0x00ffffffu));
+}
+
+// The plot of a scope of the given size: left, top, right, bottom.
+juce::Rectangle<float> plotArea (int width, int height)
+{
+    const int w = std::max (0, width - 2 * plotLeft);
+    const int h = std::max (0, height - 2 * plotTop);
+    return { static_cast<float> (plotLeft), static_cast<float> (plotTop), static_cast<float> (w), static_cast<float> (h) };
+}
+
+// Where a point lies on the plot with the given half-ranges; beyond them it
+// stays on the plot's edge.
+juce::Point<float> onPlot (const corvane::ScopePair& point, juce::Rectangle<float> plot, float scaleH, float scaleB)
+{
+    const float left = plot.getX(), right = plot.getRight(), top = plot.getY(), bottom = plot.getBottom();
+    const float x = left + (point.h + scaleH) * (right - left) / (2.0f * scaleH);
+    const float y = bottom + (point.b + scaleB) * (top - bottom) / (2.0f * scaleB);
+    return { juce::jlimit (left, right, x), juce::jlimit (top, bottom, y) };
 }
 } // namespace
 
@@ -34,6 +58,7 @@ BHScopeComponent::BHScopeComponent (PluginProcessor& p, Clock c)
     : processor (p), clock (std::move (c))
 {
     setOpaque (true);
+    points.reserve (historySize);
     startTimer (tickMs);
 }
 
@@ -67,7 +92,7 @@ void BHScopeComponent::timerCallback()
         if (count == 0)
             return;
         append (taken.data(), count);
-        repaint();
+        repaintTrace();
         return;
     }
 
@@ -77,7 +102,7 @@ void BHScopeComponent::timerCallback()
         fade = std::max (0.0f, fade - 1.0f / fadeTicks);
         if (fade == 0.0f)
             historyCount = 0;
-        repaint();
+        repaintTrace();
     }
 }
 
@@ -95,7 +120,7 @@ void BHScopeComponent::append (const corvane::ScopePair* pairs, int count) noexc
     }
 }
 
-void BHScopeComponent::updateScales() noexcept
+std::pair<float, float> BHScopeComponent::nextScales() const noexcept
 {
     float peakH = scaleFloor, peakB = scaleFloor;
     for (int i = 0; i < historyCount; ++i)
@@ -104,19 +129,52 @@ void BHScopeComponent::updateScales() noexcept
         peakH = std::max (peakH, std::abs (point.h));
         peakB = std::max (peakB, std::abs (point.b));
     }
-    scaleH = 0.9f * scaleH + 0.1f * peakH;
-    scaleB = 0.9f * scaleB + 0.1f * peakB;
+    return { 0.9f * scaleH + 0.1f * peakH, 0.9f * scaleB + 0.1f * peakB };
+}
+
+void BHScopeComponent::updateScales() noexcept
+{
+    std::tie (scaleH, scaleB) = nextScales();
+}
+
+juce::Rectangle<int> BHScopeComponent::traceArea (float withScaleH, float withScaleB) const noexcept
+{
+    if (historyCount <= 1 || fade <= 0.0f)
+        return {};
+    const auto plot = plotArea (getWidth(), getHeight());
+    auto low = onPlot (history[static_cast<size_t> ((historyWrite - historyCount + historySize) % historySize)], plot, withScaleH, withScaleB);
+    auto high = low;
+    for (int i = 1; i < historyCount; ++i)
+    {
+        const auto p = onPlot (history[static_cast<size_t> ((historyWrite - historyCount + i + historySize) % historySize)], plot, withScaleH, withScaleB);
+        low = { std::min (low.x, p.x), std::min (low.y, p.y) };
+        high = { std::max (high.x, p.x), std::max (high.y, p.y) };
+    }
+    return juce::Rectangle<float> (low, high).expanded (glowReach).getSmallestIntegerContainer();
+}
+
+void BHScopeComponent::repaintTrace()
+{
+    // Only where the trace was and where it goes: the letters, axes and grid
+    // elsewhere stay as they are.
+    const auto [nextH, nextB] = nextScales();
+    const auto area = drawnTraceArea.getUnion (traceArea (nextH, nextB));
+    if (! area.isEmpty())
+        repaint (area);
 }
 
 void BHScopeComponent::renderBackdrop (float scale)
 {
     backdropScale = scale;
-    backdrop = juce::Image (juce::Image::ARGB,
-                            juce::roundToInt (std::ceil (static_cast<float> (getWidth()) * scale)) + 2,
-                            juce::roundToInt (std::ceil (static_cast<float> (getHeight()) * scale)) + 2,
+    // One pixel of margin before the window's pixel where the scope begins,
+    // so the picture lines up with the panel's own pixels at any size.
+    backdropOffset = gridPhase (*this, scale) + juce::Point<float> (1.0f, 1.0f);
+    backdrop = juce::Image (juce::Image::RGB,
+                            juce::roundToInt (std::ceil (static_cast<float> (getWidth()) * scale)) + 3,
+                            juce::roundToInt (std::ceil (static_cast<float> (getHeight()) * scale)) + 3,
                             true, juce::SoftwareImageType());
     juce::Graphics g (backdrop);
-    g.addTransform (juce::AffineTransform::scale (scale).translated (1.0f, 1.0f));
+    g.addTransform (juce::AffineTransform::scale (scale).translated (backdropOffset));
 
     // The panel's own drawing shows through where the scope draws nothing.
     if (auto* panel = getParentComponent())
@@ -128,13 +186,10 @@ void BHScopeComponent::renderBackdrop (float scale)
 
 void BHScopeComponent::paint (juce::Graphics& g)
 {
-    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const float scale = physicalScale (g);
     if (! backdrop.isValid() || scale != backdropScale)
         renderBackdrop (scale);
-
-    // Images drawn in physical pixels land on whole pixels: a plain blit.
-    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    g.drawImageTransformed (backdrop, juce::AffineTransform::translation (-1.0f, -1.0f).scaled (1.0f / scale));
+    drawPixelPicture (g, { backdrop, -backdropOffset }, scale);
 
     const int w = std::max (0, getWidth() - 2 * plotLeft);
     const int h = std::max (0, getHeight() - 2 * plotTop);
@@ -166,34 +221,83 @@ void BHScopeComponent::paint (juce::Graphics& g)
     g.drawText ("B", w / 2 + 30, 14, 12, 14, juce::Justification::centred, false);
 
     if (historyCount <= 1 || fade <= 0.0f)
+    {
+        drawnTraceArea = {};
         return;
+    }
 
     updateScales();
+    drawnTraceArea = traceArea (scaleH, scaleB);
     paintTrace (g);
 }
 
 void BHScopeComponent::paintTrace (juce::Graphics& g)
 {
-    const int w = std::max (0, getWidth() - 2 * plotLeft);
-    const int h = std::max (0, getHeight() - 2 * plotTop);
-    const float left = static_cast<float> (plotLeft), right = static_cast<float> (plotLeft + w);
-    const float top = static_cast<float> (plotTop), bottom = static_cast<float> (plotTop + h);
-    const auto map = [&] (const corvane::ScopePair& point)
-    {
-        const float x = left + (point.h + scaleH) * (right - left) / (2.0f * scaleH);
-        const float y = bottom + (point.b + scaleB) * (top - bottom) / (2.0f * scaleB);
-        return juce::Point<float> (juce::jlimit (left, right, x), juce::jlimit (top, bottom, y));
-    };
+    const float scale = std::max (0.01f, physicalScale (g));
+    const auto plot = plotArea (getWidth(), getHeight());
 
-    juce::Path trace;
-    trace.preallocateSpace (3 * historyCount + 3);
+    // Points closer than half a physical pixel to the last one kept add
+    // nothing to the picture, only work.
+    const float gap = 0.5f / scale;
     const int oldest = (historyWrite - historyCount + historySize) % historySize;
-    trace.startNewSubPath (map (history[static_cast<size_t> (oldest)]));
+    points.clear();
+    points.push_back (onPlot (history[static_cast<size_t> (oldest)], plot, scaleH, scaleB));
     for (int i = 1; i < historyCount; ++i)
-        trace.lineTo (map (history[static_cast<size_t> ((oldest + i) % historySize)]));
+    {
+        const auto p = onPlot (history[static_cast<size_t> ((oldest + i) % historySize)], plot, scaleH, scaleB);
+        if (p.getDistanceSquaredFrom (points.back()) >= gap * gap || i == historyCount - 1)
+            points.push_back (p);
+    }
 
-    g.setColour (withAlphaByte (UiColours::accent.getARGB(), fade * 0.3f));
-    g.strokePath (trace, juce::PathStrokeType (6.0f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
-    g.setColour (withAlphaByte (coreColour, fade));
-    g.strokePath (trace, juce::PathStrokeType (1.8f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
+    // The trace's area in physical pixels, on the window's grid.
+    const auto phase = gridPhase (*this, scale);
+    const auto area = (drawnTraceArea.toFloat() * scale + phase).getSmallestIntegerContainer();
+    if (area.isEmpty())
+        return;
+    if (mask.getWidth() < area.getWidth() || mask.getHeight() < area.getHeight())
+        mask = juce::Image (juce::Image::SingleChannel, std::max (area.getWidth(), mask.getWidth()),
+                            std::max (area.getHeight(), mask.getHeight()), false, juce::SoftwareImageType());
+    const auto toMask = juce::AffineTransform::scale (scale).translated (phase - area.getPosition().toFloat());
+
+    drawThroughMask (g, 6.0f, withAlphaByte (UiColours::accent.getARGB(), fade * 0.3f), toMask, area.withZeroOrigin());
+    drawThroughMask (g, 1.8f, withAlphaByte (coreColour, fade), toMask, area.withZeroOrigin());
+}
+
+void BHScopeComponent::drawThroughMask (juce::Graphics& g, float width, juce::Colour colour,
+                                        const juce::AffineTransform& toMask, juce::Rectangle<int> used)
+{
+    // The stroke goes into the mask opaque, so where the loop crosses itself
+    // it is no denser than elsewhere, exactly as one stroke of the whole
+    // path would look; the colour with its alpha then goes through the mask.
+    // One path of 512 points would put hundreds of edges on every scanline
+    // of one edge table, and sorting them is most of the work: short pieces
+    // keep each table small. Each piece starts one segment back, so every
+    // joint lies inside a piece and keeps its curved join.
+    mask.clear (used);
+    {
+        juce::Graphics m (mask);
+        m.reduceClipRegion (used);
+        m.addTransform (toMask);
+        m.setColour (juce::Colours::white);
+        const juce::PathStrokeType stroke (width, juce::PathStrokeType::curved, juce::PathStrokeType::butt);
+        constexpr size_t piece = 16;
+        for (size_t first = 0; first + 1 < points.size(); first += piece)
+        {
+            const size_t from = first > 0 ? first - 1 : 0;
+            const size_t to = std::min (points.size() - 1, first + piece);
+            piecePath.clear();
+            piecePath.startNewSubPath (points[from]);
+            for (size_t i = from + 1; i <= to; ++i)
+                piecePath.lineTo (points[i]);
+            // An edge table spans its clip's lines: keep it to the piece's.
+            const juce::Graphics::ScopedSaveState pieceOnly (m);
+            m.reduceClipRegion (piecePath.getBounds().expanded (width).getSmallestIntegerContainer());
+            m.strokePath (piecePath, stroke);
+        }
+    }
+
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (mask.getClippedImage (used), toMask.inverted());
+    g.setColour (colour);
+    g.fillRect (drawnTraceArea);
 }

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <functional>
+#include <vector>
 
 class PluginProcessor;
 
@@ -15,9 +16,11 @@ class PluginProcessor;
 // input has been silent for 150 ms the trace fades out over six ticks and the
 // history is cleared.
 //
-// A tick repaints only the scope, 30 times a second, so painting is kept
-// cheap: the scope is opaque and blits a cached picture of the panel beneath
-// it, so the panel's gradient is not drawn again under every tick.
+// A tick repaints only where the trace was and will be, 30 times a second,
+// so painting is kept cheap: the scope is opaque and copies a cached picture
+// of the panel beneath it, points closer than a physical pixel are drawn as
+// one, and the trace is stroked in short pieces into a mask that the glow's
+// and the line's colours then fill.
 class BHScopeComponent : public juce::Component,
                          public juce::Timer
 {
@@ -43,9 +46,19 @@ public:
 private:
     void renderBackdrop (float scale);
     void paintTrace (juce::Graphics& g);
+    void drawThroughMask (juce::Graphics& g, float width, juce::Colour colour, const juce::AffineTransform& toMask,
+                          juce::Rectangle<int> used);
     bool inputIsLive() const;
     void append (const corvane::ScopePair* pairs, int count) noexcept;
+    // The smoothed scales one more paint would settle on; paint takes them.
+    std::pair<float, float> nextScales() const noexcept;
     void updateScales() noexcept;
+    // Where the trace of the current history lies with the given scales, in
+    // the scope's units, glow included; empty without a trace.
+    juce::Rectangle<int> traceArea (float withScaleH, float withScaleB) const noexcept;
+    // Asks for a repaint of where the trace was last drawn and where the
+    // next paint will draw it.
+    void repaintTrace();
 
     PluginProcessor& processor;
     Clock clock;
@@ -56,11 +69,22 @@ private:
     float scaleH = 1.0f;
     float scaleB = 1.0f;
 
-    // The panel beneath the scope, in physical pixels with a margin of one so
-    // a blit at a fractional position still covers every edge pixel. Empty
-    // until the next paint after a change.
+    // Where the latest paint drew the trace (empty: nowhere).
+    juce::Rectangle<int> drawnTraceArea;
+
+    // The trace as drawn: its points, thinned to one per physical pixel,
+    // the path of one piece of it and the mask it is stroked into; kept so
+    // painting seldom allocates.
+    std::vector<juce::Point<float>> points;
+    juce::Path piecePath;
+    juce::Image mask;
+
+    // The panel beneath the scope, in physical pixels with a margin of one
+    // around the window pixels the scope touches. Empty until the next paint
+    // after a change.
     juce::Image backdrop;
     float backdropScale = 0.0f;
+    juce::Point<float> backdropOffset; // where the scope's origin lies in it
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BHScopeComponent)
 };
