@@ -2,8 +2,8 @@
 
 #include "editor/UiColours.h"
 #include "lookandfeel/GridPhase.h"
-#include "lookandfeel/PixelPicture.h"
 #include "lookandfeel/LegibleText.h"
+#include "lookandfeel/PixelPicture.h"
 #include "lookandfeel/VintageFont.h"
 #include "plugin/PluginProcessor.h"
 
