@@ -20,8 +20,9 @@
 
 namespace
 {
-// An empty temporary home (see TemporaryHome), JUCE, and a preferences file
-// of the benchmark's own for the skin choice.
+// An empty temporary home (see TemporaryHome) and a preferences file of the
+// benchmark's own for the skin choice. JUCE itself is set up by the main
+// (bench/JuceBenchMain.cpp), so it is shut down before static objects go.
 struct EditorWorld
 {
     EditorWorld()
@@ -29,7 +30,6 @@ struct EditorWorld
         PluginEditor::setPreferencesFile (juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("bench.settings"));
     }
     TemporaryHome home;
-    juce::ScopedJuceInitialiser_GUI juce;
 };
 
 void initialiseWorld()
