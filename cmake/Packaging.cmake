@@ -105,6 +105,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libx11-6, libxext6, libxcursor1, libxinerama1, libxrandr2, libxrender1")
 set(CPACK_STRIP_FILES ON)
+set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_SOURCE_DIR}/cmake/DebianRepack.cmake")
 
 # Only the tarball carries the scripts that install it.
 set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_BINARY_DIR}/EmberlineCPackOptions.cmake")

@@ -1,14 +1,14 @@
 #include "plugin/PluginProcessor.h"
-#include "editor/PluginEditor.h"
 #include "plugin/ParamIDs.h"
 #include "plugin/ParameterLayout.h"
 
 #include <cmath>
 
-PluginProcessor::PluginProcessor()
+PluginProcessor::PluginProcessor (EditorFactory factory)
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      editorFactory (factory),
       apvts (*this, nullptr, "Parameters", createParameterLayout()),
       configs (corvane::builtInConfigs())
 {
@@ -42,7 +42,7 @@ PluginProcessor::~PluginProcessor()
 
 juce::AudioProcessorEditor* PluginProcessor::createEditor()
 {
-    return new PluginEditor (*this);
+    return editorFactory != nullptr ? editorFactory (*this) : nullptr;
 }
 
 bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -118,9 +118,4 @@ void PluginProcessor::releaseResources()
         model.resetProcessingState();
     }
     clearDryPath();
-}
-
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new PluginProcessor();
 }

@@ -12,13 +12,22 @@
 #include <atomic>
 #include <vector>
 
+class PluginProcessor;
+
+// The plug-in's editor for a processor. Defined with the editor, so that a
+// program that never shows one (the render tool) links neither the editor
+// nor its art.
+juce::AudioProcessorEditor* createPluginEditor (PluginProcessor&);
+
 class PluginProcessor : public juce::AudioProcessor,
                         public juce::AudioProcessorValueTreeState::Listener
 {
 public:
     using Model = corvane::TransformerChannel;
+    using EditorFactory = juce::AudioProcessorEditor* (*) (PluginProcessor&);
 
-    PluginProcessor();
+    // With a null `editorFactory` the processor has no editor.
+    explicit PluginProcessor (EditorFactory editorFactory = createPluginEditor);
     ~PluginProcessor() override;
 
     const juce::String getName() const override { return "CorvaneModel Emberline"; }
@@ -34,7 +43,7 @@ public:
     const juce::String getProgramName (int) override { return {}; }
     void changeProgramName (int, const juce::String&) override {}
 
-    bool hasEditor() const override { return true; }
+    bool hasEditor() const override { return editorFactory != nullptr; }
     juce::AudioProcessorEditor* createEditor() override;
 
     juce::AudioProcessorParameter* getBypassParameter() const override { return bypassParameter; }
@@ -110,6 +119,7 @@ private:
     int oversamplingModeFromParameter() const noexcept;
     bool bypassParameterOn() const noexcept;
 
+    const EditorFactory editorFactory;
     juce::SharedResourcePointer<beta::FeedbackSender> feedbackSender;
     juce::AudioProcessorValueTreeState apvts;
     std::array<Model, 2> models;

@@ -153,7 +153,7 @@ int render (const std::vector<juce::String>& args, std::ostream& out, std::ostre
         };
     }
 
-    PluginProcessor processor;
+    PluginProcessor processor (nullptr); // renders only: no editor, so no art linked
     if (o.stateInPath.isNotEmpty() && ! loadState (processor, cwd.getChildFile (o.stateInPath), error))
         return fail (err, error);
     applyOptions (processor, o);
