@@ -102,8 +102,25 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Dependencies come from the binaries themselves (dpkg-shlibdeps), except
 # the X11 libraries, which JUCE opens at run time where dpkg-shlibdeps cannot
 # see them; the windows of the Standalone and of the editor need them.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libx11-6, libxext6, libxcursor1, libxinerama1, libxrandr2, libxrender1")
+if(CMAKE_CROSSCOMPILING)
+    # The arm64 cross build (cmake/toolchain-arm64.cmake): CPack would name
+    # this machine's architecture, and its dpkg-shlibdeps run would look for
+    # arm64 libraries that only the sysroot holds.
+    if(NOT CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64" OR NOT EMBERLINE_ARM64_SYSROOT)
+        message(FATAL_ERROR "Packages are cross-built for arm64 only, with cmake/toolchain-arm64.cmake")
+    endif()
+    set(EMBERLINE_DEB_ARCHITECTURE arm64)
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+    set(CPACK_EMBERLINE_SYSROOT "${EMBERLINE_ARM64_SYSROOT}")
+    set(CPACK_EMBERLINE_MULTIARCH aarch64-linux-gnu)
+    set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_SOURCE_DIR}/cmake/CrossDebianDepends.cmake")
+else()
+    execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE EMBERLINE_DEB_ARCHITECTURE
+        OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+endif()
+set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${EMBERLINE_DEB_ARCHITECTURE})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_SOURCE_DIR}/cmake/DebianRepack.cmake")
 

@@ -2,15 +2,41 @@
 # Sets everything up, builds the plug-ins and tools in Release and packs them:
 # a Debian package and a relocatable tarball (with install.sh and
 # uninstall.sh) in out/packages/.
+#   scripts/package.sh               for this machine
+#   scripts/package.sh --arch arm64  for 64-bit ARM, from the arm64 cross build
+#                                    (build-arm64/, as scripts/cross-build.sh makes it)
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-BUILD="${EMBERLINE_BUILD_DIR:-$ROOT/build}"
 OUT="$ROOT/out/packages"
 
-"$ROOT/scripts/setup.sh"
+fail() { printf '\033[1;31m[package] error:\033[0m %s\n' "$*" >&2; exit 1; }
+ARCH=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --arch)
+      [ $# -ge 2 ] || fail "--arch needs arm64"
+      ARCH="$2"; shift 2 ;;
+    -h|--help) sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) fail "unknown option: $1 (see --help)" ;;
+  esac
+done
+
+case "$ARCH" in
+  "")
+    BUILD="${EMBERLINE_BUILD_DIR:-$ROOT/build}"
+    SETUP=()
+    CONFIGURE=() ;;
+  arm64)
+    BUILD="${EMBERLINE_BUILD_DIR:-$ROOT/build-arm64}"
+    SETUP=(--arch arm64)
+    CONFIGURE=(-DEMBERLINE_BENCHMARKS=OFF -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-arm64.cmake") ;;
+  *) fail "--arch takes arm64, not '$ARCH'" ;;
+esac
+
+"$ROOT/scripts/setup.sh" "${SETUP[@]}"
 
 echo "[package] configuring $BUILD"
-cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DEMBERLINE_INSTALL_PLUGINS=OFF >/dev/null
+cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DEMBERLINE_INSTALL_PLUGINS=OFF "${CONFIGURE[@]}" >/dev/null
 echo "[package] building the plug-ins and tools (a first build compiles JUCE: about 12 minutes on 2 cores)"
 cmake --build "$BUILD" -j "$(nproc)" --target Emberline_VST3 Emberline_LV2 Emberline_Standalone emberline-render emberline_package_files
 

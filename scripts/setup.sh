@@ -6,6 +6,11 @@
 #      configuration (the system's apt sources are never touched), verifies it
 #      and unpacks it with Debian's patches into external/juce,
 #   3. fetches the Figtree fonts from the npm registry into external/fonts.
+# With --arch arm64 it also prepares the arm64 cross build
+# (scripts/cross-build.sh): the cross compiler and qemu's user-mode emulator,
+# and the arm64 libraries the build links, unpacked into a sysroot in the
+# cache folder. Both come through a private apt configuration; the system's
+# apt sources and its list of architectures stay as they are.
 # Downloads and the compiler cache live in a per-user cache folder outside the
 # clone, so a fresh clone on the same machine neither refetches nor recompiles
 # JUCE from nothing. Safe to run again: every step checks before it works.
@@ -16,6 +21,22 @@ CACHE="${EMBERLINE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/corvane-emberline}"
 JUCE_VERSION="8.0.6+ds-2"
 JUCE_DSC="juce_${JUCE_VERSION}.dsc"
 FIGTREE_PACKAGE="@expo-google-fonts/figtree@0.4.1"
+
+ARCH=""
+usage() { sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; }
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --arch)
+      [ $# -ge 2 ] || { echo "--arch needs arm64" >&2; exit 2; }
+      ARCH="$2"; shift 2 ;;
+    -h|--help) usage; exit 0 ;;
+    *) echo "unknown option: $1 (see --help)" >&2; exit 2 ;;
+  esac
+done
+case "$ARCH" in
+  ""|arm64) ;;
+  *) echo "--arch takes arm64, not '$ARCH'" >&2; exit 2 ;;
+esac
 
 say()  { printf '\033[1m[setup]\033[0m %s\n' "$*"; }
 fail() { printf '\033[1;31m[setup] error:\033[0m %s\n' "$*" >&2; exit 1; }
@@ -136,4 +157,9 @@ fetch_fonts() {
 install_packages
 fetch_juce
 fetch_fonts
+if [ "$ARCH" = arm64 ]; then
+  # shellcheck source=scripts/setup-arm64.sh
+  . "$ROOT/scripts/setup-arm64.sh"
+  prepare_arm64
+fi
 say "ready (cache: $CACHE)"

@@ -11,7 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <random>
 #include <string>
@@ -238,3 +243,94 @@ TEST (StereoKernel, EveryInstructionSetGivesTheSameBits)
 }
 
 
+
+namespace
+{
+// One case's input and reference render, as this machine's floats in a raw
+// file: input left, right, reference left, right.
+std::filesystem::path renderFile (const std::filesystem::path& folder, size_t index)
+{
+    return folder / ("case-" + std::to_string (index) + ".f32");
+}
+
+bool writeRenders (const std::filesystem::path& file, const Stereo& input, const Stereo& reference)
+{
+    std::ofstream out (file, std::ios::binary);
+    for (const auto* part : { &input, &reference })
+        for (const auto& channel : *part)
+            out.write (reinterpret_cast<const char*> (channel.data()), static_cast<std::streamsize> (channel.size() * sizeof (float)));
+    return static_cast<bool> (out);
+}
+
+// Reads what writeRenders wrote for a case of `length` samples per channel;
+// false unless the file holds exactly that.
+bool readRenders (const std::filesystem::path& file, size_t length, Stereo& input, Stereo& reference)
+{
+    std::error_code error;
+    if (! std::filesystem::is_regular_file (file, error) || std::filesystem::file_size (file, error) != 4 * length * sizeof (float))
+        return false;
+    std::ifstream in (file, std::ios::binary);
+    for (auto* part : { &input, &reference })
+        for (auto& channel : *part)
+        {
+            channel.assign (length, 0.0f);
+            in.read (reinterpret_cast<char*> (channel.data()), static_cast<std::streamsize> (length * sizeof (float)));
+        }
+    return static_cast<bool> (in);
+}
+
+size_t differingSamples (const Stereo& a, const Stereo& b)
+{
+    size_t count = 0;
+    for (size_t ch = 0; ch < 2; ++ch)
+        for (size_t i = 0; i < a[ch].size(); ++i)
+            count += std::bit_cast<uint32_t> (a[ch][i]) != std::bit_cast<uint32_t> (b[ch][i]) ? 1 : 0;
+    return count;
+}
+} // namespace
+
+// Another machine's build (arm64 beside x86-64) against this one's reference
+// path. EMBERLINE_FIDELITY_WRITE=<folder> makes this build write every case's
+// input and reference render there; EMBERLINE_FIDELITY_READ=<folder> makes it
+// run its kernel and reference on those inputs and hold the kernel to the
+// same bound against the written reference. It reports, per case, how many
+// samples of its own reference and of the input it generates differ from the
+// written ones (the maths libraries' last bits). Skipped when neither is set.
+TEST (StereoKernel, SoundsLikeAnotherMachinesReference)
+{
+    const char* writeTo = std::getenv ("EMBERLINE_FIDELITY_WRITE");
+    const char* readFrom = std::getenv ("EMBERLINE_FIDELITY_READ");
+    if (writeTo == nullptr && readFrom == nullptr)
+        GTEST_SKIP() << "set EMBERLINE_FIDELITY_WRITE or EMBERLINE_FIDELITY_READ to a folder";
+
+    const auto cases = everyCase();
+    if (writeTo != nullptr)
+    {
+        std::filesystem::create_directories (writeTo);
+        for (size_t i = 0; i < cases.size(); ++i)
+        {
+            const auto input = makeSignal (cases[i].signal, cases[i].rate);
+            ASSERT_TRUE (writeRenders (renderFile (writeTo, i), input, renderReference<TransformerChannel> (cases[i], input)));
+        }
+        return;
+    }
+
+    std::printf ("%-50s %8s %12s %12s %10s\n", "case", "S", "input diffs", "ref diffs", "kernel");
+    for (size_t i = 0; i < cases.size(); ++i)
+    {
+        const auto& c = cases[i];
+        SCOPED_TRACE (caseName (c));
+        const auto ownInput = makeSignal (c.signal, c.rate);
+        Stereo input, written;
+        ASSERT_TRUE (readRenders (renderFile (readFrom, i), ownInput[0].size(), input, written));
+
+        const auto reference = renderReference<TransformerChannel> (c, input);
+        const auto up = renderReference<PerturbedChannel<true>> (c, input);
+        const auto down = renderReference<PerturbedChannel<false>> (c, input);
+        const double S = std::max (errorDb (reference, { up[0], up[1] }), errorDb (reference, { down[0], down[1] }));
+        const double kernel = errorDb (written, renderKernel (c, input, 2, InstructionSet::avx512));
+        std::printf ("%-50s %8.1f %12zu %12zu %10.1f\n", caseName (c).c_str(), S, differingSamples (input, ownInput),
+                     differingSamples (reference, written), kernel);
+        EXPECT_LE (kernel, std::max (-100.0, S + 6.0));
+    }
+}

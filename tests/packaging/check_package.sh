@@ -3,14 +3,27 @@
 # folder (nothing is compiled) and inspects what a user would install: the
 # Debian package's metadata and file list, the binaries' loadability, the
 # desktop entry, the icons, the manual page, and the tarball's install.sh and
-# uninstall.sh in a scratch home folder.
-# Usage: check_package.sh BUILD_DIR HOSTING_TEST PACKAGE VERSION LV2_URI WEBSITE EMAIL
+# uninstall.sh in a scratch home folder. A cross build's package (ARCH not
+# this machine's) runs its programs in EMULATOR, and is not loaded into a host
+# nor checked with ldd, which only this machine's binaries allow.
+# Usage: check_package.sh BUILD_DIR HOSTING_TEST PACKAGE VERSION LV2_URI WEBSITE EMAIL ARCH VST3_ARCH [EMULATOR...]
 set -euo pipefail
-[ $# -eq 7 ] || { echo "usage: $0 BUILD_DIR HOSTING_TEST PACKAGE VERSION LV2_URI WEBSITE EMAIL" >&2; exit 2; }
-build="$1" hosting_test="$2" package="$3" version="$4" uri="$5" website="$6" email="$7"
+usage="usage: $0 BUILD_DIR HOSTING_TEST PACKAGE VERSION LV2_URI WEBSITE EMAIL ARCH VST3_ARCH [EMULATOR...]"
+[ $# -ge 9 ] || { echo "$usage" >&2; exit 2; }
+build="$1" hosting_test="$2" package="$3" version="$4" uri="$5" website="$6" email="$7" arch="$8" vst3_arch="$9"
+shift 9
+emulator=("$@")
+case "$arch" in
+  amd64) machine="x86-64" ;;
+  arm64) machine="ARM aarch64" ;;
+  *) echo "no machine known for the Debian architecture $arch" >&2; exit 2 ;;
+esac
+native=0
+[ "$arch" = "$(dpkg --print-architecture)" ] && [ ${#emulator[@]} -eq 0 ] && native=1
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 app_id=com.ashgroveplugins.emberline
 vst3="usr/lib/vst3/CorvaneModel Emberline.vst3"
+vst3_binary="$vst3/Contents/$vst3_arch-linux/CorvaneModel Emberline.so"
 lv2="usr/lib/lv2/CorvaneModel Emberline.lv2"
 
 work="$(mktemp -d)"
@@ -31,7 +44,7 @@ field() { awk -v key="$1:" '$1 == key { on = 1; sub(/^[^:]+: */, ""); print; nex
 [ "$(field Package)" = "$package" ] || fail "Package is '$(field Package)', not $package"
 [ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)', not $version"
 [ "$(field Section)" = sound ] || fail "Section is '$(field Section)', not sound"
-[ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture is '$(field Architecture)'"
+[ "$(field Architecture)" = "$arch" ] || fail "Architecture is '$(field Architecture)', not $arch"
 [ "$(field Maintainer)" = "Ashgrove Plugins <$email>" ] || fail "Maintainer is '$(field Maintainer)'"
 [ "$(field Homepage)" = "$website" ] || fail "Homepage is '$(field Homepage)', not $website"
 description="$(field Description)"
@@ -50,7 +63,7 @@ done
 contents="$(dpkg-deb --contents "$deb")"
 files="$(grep -v '^d' <<<"$contents" | sed -E 's|^([^ ]+ +){5}\./||' | sort)"
 expected=(
-  "$vst3/Contents/x86_64-linux/CorvaneModel Emberline.so"
+  "$vst3_binary"
   "$vst3/Contents/Resources/moduleinfo.json"
   "$lv2/libCorvaneModel Emberline.so"
   "$lv2/manifest.ttl"
@@ -84,13 +97,16 @@ done
 # --- the unpacked package
 root="$work/root"
 dpkg-deb --extract "$deb" "$root"
-for binary in "$root/usr/bin/emberline" "$root/usr/bin/emberline-render" \
-              "$root/$vst3/Contents/x86_64-linux/CorvaneModel Emberline.so" "$root/$lv2/libCorvaneModel Emberline.so"; do
-  missing="$(ldd "$binary" 2>&1 | grep 'not found' || true)"
-  [ -z "$missing" ] || fail "${binary#"$root"} needs libraries that are not there: $missing"
-  file -b "$binary" | grep -q ', stripped' || fail "${binary#"$root"} is not stripped"
+for binary in "$root/usr/bin/emberline" "$root/usr/bin/emberline-render" "$root/$vst3_binary" "$root/$lv2/libCorvaneModel Emberline.so"; do
+  if [ "$native" -eq 1 ]; then
+    missing="$(ldd "$binary" 2>&1 | grep 'not found' || true)"
+    [ -z "$missing" ] || fail "${binary#"$root"} needs libraries that are not there: $missing"
+  fi
+  description="$(file -b "$binary")"
+  grep -qF ", $machine," <<<"$description" || fail "${binary#"$root"} is not built for $machine: $description"
+  grep -q ', stripped' <<<"$description" || fail "${binary#"$root"} is not stripped"
 done
-"$root/usr/bin/emberline-render" --help > "$work/help.txt" || fail "the packaged emberline-render --help failed"
+"${emulator[@]}" "$root/usr/bin/emberline-render" --help > "$work/help.txt" || fail "the packaged emberline-render --help failed"
 grep -q 'GNU AFFERO GENERAL PUBLIC LICENSE' "$root/usr/share/doc/$package/copyright" || fail "the copyright file lacks the licence"
 
 # The plug-ins load and run in a JUCE host, straight from the package's tree
@@ -99,8 +115,10 @@ host() {
   EMBERLINE_HOSTED_VST3="$1" EMBERLINE_HOSTED_LV2="$2" \
     "$hosting_test" --gtest_filter='*ShowsSixParametersAndHonestLatency*' > "$work/hosting.log" 2>&1
 }
-! host "$work/none.vst3" "$work/none.lv2" || fail "the hosting test ignores the bundles it is pointed at"
-host "$root/$vst3" "$root/$lv2" || { cat "$work/hosting.log" >&2; fail "a host cannot load the packaged plug-ins"; }
+if [ "$native" -eq 1 ]; then
+  ! host "$work/none.vst3" "$work/none.lv2" || fail "the hosting test ignores the bundles it is pointed at"
+  host "$root/$vst3" "$root/$lv2" || { cat "$work/hosting.log" >&2; fail "a host cannot load the packaged plug-ins"; }
+fi
 "$here/check_plugin_metadata.sh" "$root/$vst3" "$root/$lv2" "$uri" "$website" "$email" >/dev/null \
   || fail "the packaged plug-ins lack the maker's details"
 
@@ -137,7 +155,7 @@ home="$work/home"
 mkdir "$home"
 run_user() { env -u XDG_DATA_HOME HOME="$home" PATH="$PATH" "$@" > "$work/tarball.log" 2>&1 || { cat "$work/tarball.log" >&2; return 1; }; }
 run_user "$top/install.sh" --user || fail "install.sh --user failed"
-for path in ".vst3/CorvaneModel Emberline.vst3/Contents/x86_64-linux/CorvaneModel Emberline.so" \
+for path in ".vst3/CorvaneModel Emberline.vst3/Contents/$vst3_arch-linux/CorvaneModel Emberline.so" \
             ".lv2/CorvaneModel Emberline.lv2/manifest.ttl" ".local/bin/emberline" ".local/bin/emberline-render" \
             ".local/share/applications/$app_id.desktop" ".local/share/icons/hicolor/48x48/apps/$app_id.png" \
             ".local/share/man/man1/emberline-render.1.gz" ".local/share/doc/$package/copyright"; do
