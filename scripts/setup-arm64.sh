@@ -1,5 +1,6 @@
 # The arm64 cross build's tools and libraries; sourced by setup.sh --arch arm64
-# (which defines ROOT, CACHE, say, fail, as_root and check_disk).
+# (which defines ROOT, CACHE, say, fail, as_root, check_disk and
+# write_private_apt_conf).
 #   - the cross compiler and qemu's user-mode emulator, installed on this
 #     machine like any other build tool,
 #   - the arm64 builds of the libraries the native build uses, downloaded as
@@ -26,24 +27,13 @@ private_apt() {
   local dir="$CACHE/$1" arch="$2" status="$3" codename keyring=/usr/share/keyrings/debian-archive-keyring.gpg
   codename="$(. /etc/os-release && echo "${VERSION_CODENAME:-}")"
   [ -n "$codename" ] || fail "cannot tell this system's Debian release from /etc/os-release"
-  mkdir -p "$dir/state/lists/partial" "$dir/cache/archives/partial" "$dir/etc/parts.d" "$dir/etc/preferences.d"
+  write_private_apt_conf "$dir" "$status" "APT::Architecture \"$arch\";" \
+    "APT::Architectures { \"$arch\"; };" 'APT::Install-Recommends "false";'
   cat > "$dir/sources.list" <<SRC
 deb [arch=$arch signed-by=$keyring] http://deb.debian.org/debian $codename main
 deb [arch=$arch signed-by=$keyring] http://deb.debian.org/debian $codename-updates main
 deb [arch=$arch signed-by=$keyring] http://deb.debian.org/debian-security $codename-security main
 SRC
-  cat > "$dir/apt.conf" <<CONF
-APT::Architecture "$arch";
-APT::Architectures { "$arch"; };
-APT::Install-Recommends "false";
-Dir::Etc::SourceList "$dir/sources.list";
-Dir::Etc::SourceParts "$dir/etc/parts.d";
-Dir::Etc::PreferencesParts "$dir/etc/preferences.d";
-Dir::State "$dir/state";
-Dir::State::status "$status";
-Dir::Cache "$dir/cache";
-APT::Sandbox::User "$(id -un)";
-CONF
   echo "$dir/apt.conf"
 }
 

@@ -80,6 +80,26 @@ install_packages() {
     || fail "apt-get install failed for: ${missing[*]}"
 }
 
+# Writes $1/apt.conf for a private apt tree under $1 (its own sources list,
+# package lists and download cache) that plans against the dpkg status file
+# $2; any further arguments are extra configuration lines, as they stand.
+write_private_apt_conf() {
+  local dir="$1" status="$2"; shift 2
+  mkdir -p "$dir/state/lists/partial" "$dir/cache/archives/partial" "$dir/etc/parts.d" "$dir/etc/preferences.d"
+  {
+    [ $# -eq 0 ] || printf '%s\n' "$@"
+    cat <<CONF
+Dir::Etc::SourceList "$dir/sources.list";
+Dir::Etc::SourceParts "$dir/etc/parts.d";
+Dir::Etc::PreferencesParts "$dir/etc/preferences.d";
+Dir::State "$dir/state";
+Dir::State::status "$status";
+Dir::Cache "$dir/cache";
+APT::Sandbox::User "$(id -un)";
+CONF
+  } > "$dir/apt.conf"
+}
+
 # A private apt tree: its own sources list (trixie source packages only), state
 # and cache, verified against the Debian archive keyring the system already has.
 fetch_juce() {
@@ -89,19 +109,11 @@ fetch_juce() {
     say "JUCE $JUCE_VERSION already unpacked in external/juce"; return
   fi
   check_disk 600 "$CACHE"
-  mkdir -p "$apt_dir/state/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/etc/parts.d" "$apt_dir/etc/preferences.d" "$dl"
+  mkdir -p "$dl"
+  write_private_apt_conf "$apt_dir" /var/lib/dpkg/status
   cat > "$apt_dir/sources.list" <<SRC
 deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian trixie main
 SRC
-  cat > "$apt_dir/apt.conf" <<CONF
-Dir::Etc::SourceList "$apt_dir/sources.list";
-Dir::Etc::SourceParts "$apt_dir/etc/parts.d";
-Dir::Etc::PreferencesParts "$apt_dir/etc/preferences.d";
-Dir::State "$apt_dir/state";
-Dir::State::status "/var/lib/dpkg/status";
-Dir::Cache "$apt_dir/cache";
-APT::Sandbox::User "$(id -un)";
-CONF
   if [ ! -f "$dl/$JUCE_DSC" ]; then
     say "fetching Debian's JUCE $JUCE_VERSION source package (trixie)"
     APT_CONFIG="$apt_dir/apt.conf" apt-get -q update >/dev/null \
