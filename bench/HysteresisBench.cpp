@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -54,12 +55,12 @@ void solveAndCommit (benchmark::State& state)
 }
 
 // The same steps for two cores (the second channel a quarter period later)
-// through the lockstep solver at a given instruction-set ceiling; the time
+// through the lockstep solver on one of the machine's instruction sets; the time
 // per step is shown per channel.
 void lockstepSolveAndCommit (benchmark::State& state)
 {
     const auto config = corvane::builtInConfigs()[static_cast<size_t> (state.range (0))];
-    const auto set = corvane::supportedInstructionSet (static_cast<corvane::InstructionSet> (state.range (1)));
+    const auto set = static_cast<corvane::InstructionSet> (state.range (1));
     const auto solve = corvane::lockstepSolverFor (set);
     corvane::LangevinCore cores[2];
     for (auto& core : cores)
@@ -86,6 +87,9 @@ void lockstepSolveAndCommit (benchmark::State& state)
 } // namespace
 
 BENCHMARK (solveAndCommit)->DenseRange (0, corvane::numCharacters - 1);
-BENCHMARK (lockstepSolveAndCommit)
-    ->ArgsProduct ({ { 0, 1, 2 }, { static_cast<long> (corvane::InstructionSet::baseline), static_cast<long> (corvane::InstructionSet::sse41),
-                        static_cast<long> (corvane::InstructionSet::avx512) } });
+BENCHMARK (lockstepSolveAndCommit)->Apply ([] (benchmark::internal::Benchmark* b) {
+    std::vector<int64_t> sets;
+    for (const auto set : corvane::availableInstructionSets())
+        sets.push_back (static_cast<int64_t> (set));
+    b->ArgsProduct ({ { 0, 1, 2 }, sets });
+});

@@ -1,25 +1,24 @@
-// Real-time factor of the whole processor, as a host drives it: stereo
-// blocks through processBlock with the callback lock held, on the
-// straightforward per-channel models and on the stereo kernel (held to the
-// x86-64 baseline, to SSE4.1, and at the best set the machine offers).
+// Real-time factor and cost per stereo sample of the whole processor, as a
+// host drives it: stereo blocks through processBlock with the callback lock
+// held, on the straightforward per-channel models and on the stereo kernel
+// held to each instruction set the machine offers (baseline, SSE4.1, AVX2,
+// AVX-512).
 #include "plugin/ParamIDs.h"
 #include "plugin/PluginProcessor.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdint>
 #include <malloc.h>
 #include <memory>
+#include <vector>
 
 namespace
 {
-enum Path
-{
-    reference,
-    kernelBaseline,
-    kernelSse41,
-    kernelBest
-};
+// The path argument: the straightforward models, or the kernel held to the
+// instruction set of that number.
+constexpr int64_t reference = -1;
 
 void processorRealTimeFactor (benchmark::State& state)
 {
@@ -27,7 +26,7 @@ void processorRealTimeFactor (benchmark::State& state)
     const int oversampling = static_cast<int> (state.range (1));
     const int block = static_cast<int> (state.range (2));
     const float inputGainDb = static_cast<float> (state.range (3));
-    const auto path = static_cast<Path> (state.range (4));
+    const int64_t path = state.range (4);
 
     PluginProcessor processor;
     auto set = [&] (const juce::String& id, float value) {
@@ -36,10 +35,7 @@ void processorRealTimeFactor (benchmark::State& state)
     };
     set (corvane::ParamID::Oversampling, static_cast<float> (oversampling));
     set (corvane::ParamID::InputGain, inputGainDb);
-    processor.setModelArithmetic (path == reference,
-                                  path == kernelBaseline ? corvane::InstructionSet::baseline
-                                  : path == kernelSse41  ? corvane::InstructionSet::sse41
-                                                         : corvane::InstructionSet::avx512);
+    processor.setModelArithmetic (path == reference, path == reference ? corvane::InstructionSet::avx512 : static_cast<corvane::InstructionSet> (path));
     processor.prepareToPlay (rate, block);
 
     // One second of programme-like material: low sines and noise at about -12 dBFS.
@@ -70,6 +66,8 @@ void processorRealTimeFactor (benchmark::State& state)
     }
     // Seconds of stereo audio processed per second of CPU time.
     state.counters["realtime_x"] = benchmark::Counter (static_cast<double> (state.iterations()) * block / rate, benchmark::Counter::kIsRate);
+    // CPU time per stereo host sample (e.g. 1.2u = 1.2 microseconds).
+    state.counters["perSample"] = benchmark::Counter (block, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     const char* pathName = path == reference ? "reference" : corvane::instructionSetName (processor.getKernelInstructionSet());
     state.SetLabel (juce::String (rate / 1000.0, 1).toStdString() + " kHz " + (oversampling == 0 ? "4x" : "Off") + " block "
                     + std::to_string (block) + (inputGainDb > 0.0f ? " +12dB" : "") + " " + pathName);
@@ -78,7 +76,10 @@ void processorRealTimeFactor (benchmark::State& state)
 void cases (benchmark::internal::Benchmark* b)
 {
     b->ArgNames ({ "rate", "oversampling", "block", "inputDb", "path" });
-    for (const int path : { reference, kernelBaseline, kernelSse41, kernelBest })
+    std::vector<int64_t> paths { reference };
+    for (const auto set : corvane::availableInstructionSets())
+        paths.push_back (static_cast<int64_t> (set));
+    for (const int64_t path : paths)
     {
         b->Args ({ 48000, 0, 512, 0, path });
         b->Args ({ 48000, 1, 512, 0, path });

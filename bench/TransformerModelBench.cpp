@@ -2,7 +2,8 @@
 // models (a stereo pair) fed 512-sample slices of a programme-like signal,
 // for each character in both oversampling modes, at the default gain staging
 // and driven 12 dB hotter; each through the straightforward per-channel code
-// and through the stereo kernel (baseline and best instruction set).
+// and through the stereo kernel held to each instruction set the machine
+// offers.
 #include "dsp/StereoTransformerKernel.h"
 #include "dsp/TransformerModel.h"
 
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <numbers>
 #include <random>
@@ -24,6 +26,7 @@ using corvane::TransformerChannel;
 constexpr float rate = 48000.0f;
 constexpr int slice = 512;
 constexpr int signalLength = 96000; // two seconds, looped
+constexpr int64_t reference = -1;   // the path argument of the straightforward models
 
 // Low sines and white noise, peaking at -12 dBFS.
 std::vector<float> programme (unsigned seed)
@@ -62,9 +65,9 @@ void transformerModel (benchmark::State& state)
     const int character = static_cast<int> (state.range (0));
     const int mode = static_cast<int> (state.range (1));
     const bool hot = state.range (2) != 0;
-    const int path = static_cast<int> (state.range (3)); // 0 reference, 1 kernel baseline, 2 kernel best
+    const int64_t path = state.range (3); // reference, or the kernel's instruction set
     corvane::StereoTransformerKernel kernel;
-    kernel.prepare (path == 1 ? corvane::InstructionSet::baseline : corvane::InstructionSet::avx512);
+    kernel.prepare (path == reference ? corvane::InstructionSet::baseline : static_cast<corvane::InstructionSet> (path));
 
     std::array<std::unique_ptr<TransformerChannel>, 2> models;
     std::array<std::vector<float>, 2> inputs { programme (1), programme (2) };
@@ -84,7 +87,7 @@ void transformerModel (benchmark::State& state)
     int pos = 0;
     for (auto _ : state)
     {
-        if (path == 0)
+        if (path == reference)
         {
             for (size_t ch = 0; ch < 2; ++ch)
                 models[ch]->processChunk (inputs[ch].data() + pos, outputs[ch].data(), slice);
@@ -103,15 +106,20 @@ void transformerModel (benchmark::State& state)
 
     static const char* names[] = { "Jensen", "Neve", "FINEMET" };
     state.SetLabel (std::string (names[character]) + (mode == 0 ? " 4x" : " Off") + (hot ? " +12dB" : " programme") + " "
-                    + (path == 0 ? "reference" : corvane::instructionSetName (kernel.instructionSet())));
+                    + (path == reference ? "reference" : corvane::instructionSetName (kernel.instructionSet())));
     // Shown as time per host sample and channel (e.g. 500n = 500 ns).
     state.counters["perSampleCh"] = benchmark::Counter (static_cast<double> (2 * slice),
                                                          benchmark::Counter::kIsIterationInvariantRate
                                                              | benchmark::Counter::kInvert);
 }
+
+void cases (benchmark::internal::Benchmark* b)
+{
+    std::vector<int64_t> paths { reference };
+    for (const auto set : corvane::availableInstructionSets())
+        paths.push_back (static_cast<int64_t> (set));
+    b->ArgNames ({ "character", "mode", "hot", "path" })->ArgsProduct ({ { 0, 1, 2 }, { 1, 0 }, { 0, 1 }, paths });
+}
 } // namespace
 
-BENCHMARK (transformerModel)
-    ->ArgNames ({ "character", "mode", "hot", "path" })
-    ->ArgsProduct ({ { 0, 1, 2 }, { 1, 0 }, { 0, 1 }, { 0, 1, 2 } })
-    ->Unit (benchmark::kMicrosecond);
+BENCHMARK (transformerModel)->Apply (cases)->Unit (benchmark::kMicrosecond);

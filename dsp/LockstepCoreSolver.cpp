@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace corvane
 {
@@ -551,6 +552,15 @@ InstructionSet supportedInstructionSet (InstructionSet ceiling) noexcept
     (void) ceiling;
 #endif
     return InstructionSet::baseline;
+}
+
+std::vector<InstructionSet> availableInstructionSets()
+{
+    std::vector<InstructionSet> sets;
+    for (const auto set : { InstructionSet::baseline, InstructionSet::sse41, InstructionSet::avx2, InstructionSet::avx512 })
+        if (supportedInstructionSet (set) == set)
+            sets.push_back (set);
+    return sets;
 }
 
 const char* instructionSetName (InstructionSet set) noexcept

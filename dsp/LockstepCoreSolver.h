@@ -4,6 +4,7 @@
 #include "dsp/LangevinPade.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace corvane
 {
@@ -22,6 +23,10 @@ enum class InstructionSet : int32_t
 // The best instruction set this processor and operating system offer, but
 // no higher than `ceiling`.
 InstructionSet supportedInstructionSet (InstructionSet ceiling = InstructionSet::avx512) noexcept;
+
+// Every instruction set this processor and operating system offer, lowest
+// first (the baseline always).
+std::vector<InstructionSet> availableInstructionSets();
 
 const char* instructionSetName (InstructionSet set) noexcept;
 
