@@ -4,16 +4,12 @@
 # reuses the objects of an earlier one (JUCE above all).
 find_program(EMBERLINE_CCACHE ccache)
 if(EMBERLINE_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
-    if(DEFINED ENV{XDG_CACHE_HOME})
-        set(_cache_home "$ENV{XDG_CACHE_HOME}")
-    else()
-        set(_cache_home "$ENV{HOME}/.cache")
-    endif()
+    include(${CMAKE_CURRENT_LIST_DIR}/CacheFolder.cmake)
     # A one-word launcher: JUCE's helper build forwards it and cannot take a list.
     set(_launcher "${CMAKE_BINARY_DIR}/ccache-launcher.sh")
     file(WRITE "${_launcher}"
         "#!/bin/sh\n"
-        "export CCACHE_DIR='${_cache_home}/corvane-emberline/ccache'\n"
+        "export CCACHE_DIR='${EMBERLINE_CACHE_FOLDER}/ccache'\n"
         "export CCACHE_BASEDIR='${CMAKE_SOURCE_DIR}'\n"
         "export CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE=5G\n"
         "exec '${EMBERLINE_CCACHE}' \"$@\"\n")

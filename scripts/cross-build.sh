@@ -9,7 +9,7 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-fail() { printf '\033[1;31m[cross-build] error:\033[0m %s\n' "$*" >&2; exit 1; }
+TAG=cross-build; source "$ROOT/scripts/lib/messages.sh"
 [ "${1:-}" = arm64 ] || fail "usage: $0 arm64 [--test] (arm64 is the one target)"
 shift
 TEST=0

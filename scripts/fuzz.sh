@@ -10,8 +10,7 @@ BUILD="${EMBERLINE_FUZZ_BUILD_DIR:-$ROOT/build-fuzz}"
 SECONDS_EACH="${1:-60}"
 TARGETS=(fuzz_state_block fuzz_audio_file fuzz_feedback_folder fuzz_endpoint fuzz_preferences fuzz_outbox_pass)
 
-fail() { printf '\033[1;31m[fuzz] error:\033[0m %s\n' "$*" >&2; exit 1; }
-say()  { printf '\033[1m[fuzz]\033[0m %s\n' "$*"; }
+TAG=fuzz; source "$ROOT/scripts/lib/messages.sh"
 [[ "$SECONDS_EACH" =~ ^[1-9][0-9]*$ ]] || fail "SECONDS must be a positive whole number, not '$SECONDS_EACH'"
 
 "$ROOT/scripts/setup.sh"

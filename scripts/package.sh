@@ -9,14 +9,12 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 OUT="$ROOT/out/packages"
 
-fail() { printf '\033[1;31m[package] error:\033[0m %s\n' "$*" >&2; exit 1; }
+TAG=package; source "$ROOT/scripts/lib/messages.sh"
 ARCH=""
 while [ $# -gt 0 ]; do
   case "$1" in
-    --arch)
-      [ $# -ge 2 ] || fail "--arch needs arm64"
-      ARCH="$2"; shift 2 ;;
-    -h|--help) sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --arch) need_value "$1" arm64 $#; ARCH="$2"; shift 2 ;;
+    -h|--help) usage 7; exit 0 ;;
     *) fail "unknown option: $1 (see --help)" ;;
   esac
 done

@@ -22,24 +22,20 @@ JUCE_VERSION="8.0.6+ds-2"
 JUCE_DSC="juce_${JUCE_VERSION}.dsc"
 FIGTREE_PACKAGE="@expo-google-fonts/figtree@0.4.1"
 
+TAG=setup; source "$ROOT/scripts/lib/messages.sh"
+
 ARCH=""
-usage() { sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; }
 while [ $# -gt 0 ]; do
   case "$1" in
-    --arch)
-      [ $# -ge 2 ] || { echo "--arch needs arm64" >&2; exit 2; }
-      ARCH="$2"; shift 2 ;;
-    -h|--help) usage; exit 0 ;;
-    *) echo "unknown option: $1 (see --help)" >&2; exit 2 ;;
+    --arch) need_value "$1" arm64 $#; ARCH="$2"; shift 2 ;;
+    -h|--help) usage 16; exit 0 ;;
+    *) fail "unknown option: $1 (see --help)" ;;
   esac
 done
 case "$ARCH" in
   ""|arm64) ;;
-  *) echo "--arch takes arm64, not '$ARCH'" >&2; exit 2 ;;
+  *) fail "--arch takes arm64, not '$ARCH'" ;;
 esac
-
-say()  { printf '\033[1m[setup]\033[0m %s\n' "$*"; }
-fail() { printf '\033[1;31m[setup] error:\033[0m %s\n' "$*" >&2; exit 1; }
 
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config dpkg-dev

@@ -10,14 +10,12 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 SANITIZE=""
 
-fail() { printf '\033[1;31m[test] error:\033[0m %s\n' "$*" >&2; exit 1; }
+TAG=test; source "$ROOT/scripts/lib/messages.sh"
 
 while [ $# -gt 0 ]; do
   case "$1" in
-    --sanitize)
-      [ $# -ge 2 ] || fail "--sanitize needs address,undefined or thread"
-      SANITIZE="$2"; shift 2 ;;
-    -h|--help) sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --sanitize) need_value "$1" "address,undefined or thread" $#; SANITIZE="$2"; shift 2 ;;
+    -h|--help) usage 8; exit 0 ;;
     *) fail "unknown option: $1 (see --help)" ;;
   esac
 done

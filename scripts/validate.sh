@@ -11,15 +11,14 @@ STRICTNESS=10
 SEEDS="0x1 0xc46b08 0x545d83b"
 EXTRA=()
 
-fail() { printf '\033[1;31m[validate] error:\033[0m %s\n' "$*" >&2; exit 1; }
-say()  { printf '\033[1m[validate]\033[0m %s\n' "$*"; }
+TAG=validate; source "$ROOT/scripts/lib/messages.sh"
 
 while [ $# -gt 0 ]; do
   case "$1" in
-    --strictness) [ $# -ge 2 ] || fail "--strictness needs a number from 1 to 10"; STRICTNESS="$2"; shift 2 ;;
-    --seeds) [ $# -ge 2 ] || fail "--seeds needs a list of seeds"; SEEDS="$2"; shift 2 ;;
+    --strictness) need_value "$1" "a number from 1 to 10" $#; STRICTNESS="$2"; shift 2 ;;
+    --seeds) need_value "$1" "a list of seeds" $#; SEEDS="$2"; shift 2 ;;
     --skip-gui-tests) EXTRA+=(--skip-gui-tests); shift ;;
-    -h|--help) sed -n '2,6p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) usage 6; exit 0 ;;
     *) fail "unknown option: $1 (see --help)" ;;
   esac
 done
