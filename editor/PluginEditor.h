@@ -46,6 +46,10 @@ public:
     // counts as the user's first run. An empty File restores the per-user one.
     static void setFeedbackFolder (const juce::File& folder);
 
+    // The one-week feedback question. Its check runs every 3 seconds; a caller
+    // without a message loop runs it now with `getFeedbackPrompt().updateCard()`.
+    FeedbackPrompt& getFeedbackPrompt() const noexcept { return *feedbackPrompt; }
+
     // A knob: the slider with its value box, the caption above it and the
     // binding to its parameter (destroyed first).
     struct RotarySlider

@@ -3,18 +3,18 @@
 #include "feedback/Outbox.h"
 #include "tests/editor/EditorFixture.h"
 #include "tests/feedback/FeedbackCardTestSupport.h"
+#include "tests/support/MessageLoop.h"
 #include "tests/support/StandInWindow.h"
 
-#include <chrono>
 #include <set>
 
 namespace
 {
-using namespace std::chrono_literals;
 using testsupport::sendButtonOf;
 using testsupport::textFieldOf;
 
-constexpr juce::int64 dayMs = 24 * 60 * 60 * 1000LL;
+constexpr juce::int64 hourMs = 60 * 60 * 1000LL;
+constexpr juce::int64 dayMs = 24 * hourMs;
 constexpr juce::int64 weekMs = 7 * dayMs;
 
 // The editor's feedback question, on the feedback folder of the test's
@@ -133,16 +133,18 @@ TEST_F (EditorFeedback, TheKeyboardStaysOnTheCardAndNoFocusIsLeftBehindInBothSki
     for (const auto vintage : { true, false })
     {
         SCOPED_TRACE (vintage ? "Vintage" : "Modern");
-        // Due 2.5 s after opening: the card arrives with the next check while a control
-        // beneath holds the keyboard.
-        storeState (juce::Time::currentTimeMillis() - weekMs + 2500, false);
+        // Not due at opening; then the question falls due and the check that
+        // shows the card runs while a control beneath holds the keyboard.
+        storeState (juce::Time::currentTimeMillis() - weekMs + hourMs, false);
         open (vintage);
         ASSERT_EQ (card(), nullptr);
         testsupport::StandInWindow window (*editor);
         find ("oversampling")->grabKeyboardFocus();
         ASSERT_TRUE (focusBeneathCard());
 
-        ASSERT_TRUE (deliverMessagesUntil ([this] { return card() != nullptr; }, 10s));
+        storeState (juce::Time::currentTimeMillis() - 8 * dayMs, false);
+        editor->getFeedbackPrompt().updateCard();
+        ASSERT_NE (card(), nullptr);
         auto& shown = *card();
         EXPECT_TRUE (textFieldOf (shown).hasKeyboardFocus (false)) << "the focus moved into the card";
         testsupport::type (shown, "Warm and round, more please");
@@ -162,7 +164,10 @@ TEST_F (EditorFeedback, TheKeyboardStaysOnTheCardAndNoFocusIsLeftBehindInBothSki
 
         window.click (inEditor (sendButtonOf (shown)).getCentre());
         ASSERT_TRUE (shown.isSent());
-        ASSERT_TRUE (deliverMessagesUntil ([this] { return card() == nullptr; }, 10s));
+        // The end of the thank-you, then its dismissal.
+        shown.timerCallback();
+        deliverQueuedMessages();
+        ASSERT_EQ (card(), nullptr);
         EXPECT_FALSE (focusBeneathCard()) << "no control was handed the focus when the card went";
         EXPECT_EQ (parameterValues(), before);
     }
