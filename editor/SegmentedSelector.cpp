@@ -186,16 +186,19 @@ void SegmentedSelector::paint (juce::Graphics& g)
         g.fillEllipse (track.getX() + 2.5f + (track.getWidth() - d - 5.0f) * t, track.getY() + 2.5f, d, d);
     }
 
-    g.setFont (labelFont (vintage ? 0.04f : 0.02f));
+    // The end labels keep their edge at the track and may grow outward, to
+    // the component's edges, in a small window.
+    const auto labelFontNow = labelFont (vintage ? 0.04f : 0.02f);
     const auto drawLabel = [&] (int position, juce::Rectangle<float> area, juce::Justification justification)
     {
+        g.setFont (legibleFont (g, labelFontNow, labels[position], area.getWidth()));
         g.setColour (selectedIndex == position ? colours.selected : colours.other);
         g.drawText (labels[position], area, justification, true);
     };
     if (n > 0)
-        drawLabel (0, geometry.firstLabel, juce::Justification::centredRight);
+        drawLabel (0, geometry.firstLabel.withLeft (0.0f), juce::Justification::centredRight);
     if (n >= 2)
-        drawLabel (n - 1, geometry.lastLabel, juce::Justification::centredLeft);
+        drawLabel (n - 1, geometry.lastLabel.withRight (static_cast<float> (getWidth())), juce::Justification::centredLeft);
     if (n > 2)
         drawLabel (1, geometry.middleLabel, juce::Justification::centred);
 

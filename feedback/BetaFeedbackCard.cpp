@@ -3,6 +3,7 @@
 #include "feedback/FeedbackText.h"
 #include "feedback/Outbox.h"
 #include "editor/UiColours.h"
+#include "lookandfeel/LegibleText.h"
 #include "lookandfeel/VintageFont.h"
 
 namespace
@@ -131,7 +132,8 @@ void BetaFeedbackCard::paint (juce::Graphics& g)
                       { 104, 184, 392, 64 }, juce::Justification::centred, 3, 1.0f);
 
     g.setColour (footerColour);
-    g.setFont (vintageFont (11.0f, false));
     // Room for five lines, so every member of the message can be named.
-    g.drawFittedText (footer, { 104, 398, 282, 72 }, juce::Justification::centredLeft, 5, 1.0f);
+    const juce::Rectangle<int> footerBox { 104, 398, 282, 72 };
+    g.setFont (legibleParagraphFont (g, vintageFont (11.0f, false), footer, footerBox.toFloat(), 5));
+    g.drawFittedText (footer, footerBox, juce::Justification::centredLeft, 5, 1.0f);
 }

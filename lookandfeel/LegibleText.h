@@ -11,3 +11,9 @@ inline constexpr float minimumTextPixels = 9.0f;
 // `font` and never so wide that the text would be cut short. From a physical
 // scale of 1 up, every text of the editor already reaches it unchanged.
 juce::Font legibleFont (const juce::Graphics& g, const juce::Font& font, const juce::String& text, float boxWidth);
+
+// The font for a paragraph drawn with drawFittedText into `box` in at most
+// `maximumLines` lines: as legibleFont, but growing only as far as the whole
+// text still wraps into the box at full width, so nothing is squeezed.
+juce::Font legibleParagraphFont (const juce::Graphics& g, const juce::Font& font, const juce::String& text,
+                                 juce::Rectangle<float> box, int maximumLines);

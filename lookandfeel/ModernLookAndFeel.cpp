@@ -104,12 +104,7 @@ void ModernLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& but
         return;
     }
 
-    const auto geometry = skinToggleGeometry (button);
-    g.setFont (skinToggleFont());
-    g.setColour (shouldDrawButtonAsHighlighted ? UiColours::cream : UiColours::brass);
-    g.drawText ("VINTAGE", geometry.vintageLabel, juce::Justification::centredRight, true);
-    g.setColour (UiColours::cream);
-    g.drawText ("MODERN", geometry.modernLabel, juce::Justification::centredLeft, true);
+    drawSkinToggleCaptions (g, button, shouldDrawButtonAsHighlighted ? UiColours::cream : UiColours::brass, UiColours::cream);
 }
 
 void ModernLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button,

@@ -15,3 +15,8 @@ struct SkinToggleGeometry
 juce::Font skinToggleFont();
 
 SkinToggleGeometry skinToggleGeometry (const juce::Component& switchComponent);
+
+// Draws "VINTAGE" and "MODERN" at their places beside the track; in a small
+// window each may grow outward, away from the track, to the switch's edges.
+void drawSkinToggleCaptions (juce::Graphics& g, const juce::Component& switchComponent,
+                             juce::Colour vintageColour, juce::Colour modernColour);

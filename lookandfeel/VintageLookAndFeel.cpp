@@ -104,12 +104,8 @@ void VintageLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& bu
         return;
     }
 
-    const auto geometry = skinToggleGeometry (button);
-    g.setFont (skinToggleFont());
-    g.setColour (ink);
-    g.drawText ("VINTAGE", geometry.vintageLabel, juce::Justification::centredRight, true);
-    g.setColour (shouldDrawButtonAsHighlighted ? withAlphaByte (ink, 0xe6) : withAlphaByte (mutedInk, 0xcc));
-    g.drawText ("MODERN", geometry.modernLabel, juce::Justification::centredLeft, true);
+    drawSkinToggleCaptions (g, button, ink,
+                            shouldDrawButtonAsHighlighted ? withAlphaByte (ink, 0xe6) : withAlphaByte (mutedInk, 0xcc));
 }
 
 void VintageLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button,

@@ -1,0 +1,65 @@
+// The smallest window (450 px): every text the editor draws stands at least
+// 9 pixels high and none is squeezed to fit, in both skins, with the feedback
+// card up and without.
+#include "editor/PanelLayout.h"
+#include "feedback/FeedbackState.h"
+#include "lookandfeel/LegibleText.h"
+#include "tests/editor/EditorFixture.h"
+#include "tests/editor/GlyphRecorder.h"
+
+namespace
+{
+constexpr juce::int64 dayMs = 24 * 60 * 60 * 1000LL;
+
+class SmallWindowText : public EditorFixture
+{
+protected:
+    void SetUp() override
+    {
+        EditorFixture::SetUp();
+        PluginEditor::setFeedbackFolder (feedbackFolder);
+    }
+
+    void TearDown() override
+    {
+        EditorFixture::TearDown();
+        PluginEditor::setFeedbackFolder ({});
+        feedbackFolder.deleteRecursively();
+    }
+
+    // The glyph runs of the editor at 450 px, opened in a skin with the card
+    // up or not.
+    std::vector<GlyphRecorder::Run> runsAt450 (bool vintage, bool withCard)
+    {
+        feedbackFolder.deleteRecursively();
+        const auto firstRun = juce::Time::currentTimeMillis() - (withCard ? 8 : 1) * dayMs;
+        EXPECT_TRUE (beta::saveState (feedbackFolder, { "0f8fad5b-d9cb-469f-a165-70867728950e", firstRun, false }));
+        open (vintage);
+        editor->setSize (450, 450);
+        finishFade();
+        const juce::Image image (juce::Image::ARGB, 450, 450, true, juce::SoftwareImageType());
+        GlyphRecorder recorder (image);
+        juce::Graphics g (recorder);
+        editor->paintEntireComponent (g, false);
+        return recorder.runs;
+    }
+
+    const juce::File feedbackFolder = juce::File::createTempFile ("feedback");
+};
+
+TEST_F (SmallWindowText, EveryTextIsNinePixelsHighAndUnsqueezedInBothSkinsWithTheCardAndWithout)
+{
+    for (const auto vintage : { true, false })
+        for (const auto withCard : { false, true })
+        {
+            SCOPED_TRACE (juce::String (vintage ? "Vintage" : "Modern") + (withCard ? ", card up" : ""));
+            const auto runs = runsAt450 (vintage, withCard);
+            EXPECT_GT (runs.size(), 10u);
+            for (const auto& run : runs)
+            {
+                EXPECT_GE (run.pixelHeight, minimumTextPixels - 0.01f) << run.glyphs << " glyphs at " << run.start.toString();
+                EXPECT_NEAR (run.horizontalScale, 1.0f, 0.01f) << run.glyphs << " glyphs at " << run.start.toString();
+            }
+        }
+}
+} // namespace
