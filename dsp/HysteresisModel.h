@@ -109,13 +109,13 @@ struct HysteresisModel
     double solveImplicitStep (double H) noexcept
     {
         const double deltaH = H - h;
-        const int32_t dir = deltaH >= 0.0 ? 1 : -1;
-        const double startSlope = dir == slopeDirection ? slope : susceptibility (h, m, dir);
+        const int32_t dir = directionTo (H);
+        const double startSlope = hasSlopeFor (dir) ? slope : susceptibility (h, m, dir);
 
-        double M = 2.0 * m - mPrev;
+        double M = predictor (m, mPrev);
         converged = false;
         iterations = 0;
-        const int32_t limit = std::max (0, maxIterations);
+        const int32_t limit = iterationLimit();
 
         for (int32_t i = 1; i <= limit; ++i)
         {
@@ -128,7 +128,7 @@ struct HysteresisModel
             double J = 1.0 - 0.5 * deltaH * (fPlus - fMinus) / (2.0 * eps);
             if (std::abs (J) < 1e-15)
                 J = 1e-15;
-            const double R = (M - m) - 0.5 * deltaH * (f + startSlope);
+            const double R = residual (M, m, deltaH, f, startSlope);
             const double deltaM = -R / J;
             M = M + deltaM;
 
@@ -139,25 +139,69 @@ struct HysteresisModel
             }
         }
 
-        const double limitM = 1.1 * static_cast<double> (Ms);
-        M = std::min (M, limitM);
-        if (M < -limitM)
-            M = -limitM;
-
-        mOut = M;
-        hNew = H;
-        direction = dir;
+        M = clampMagnetization (M, Ms);
+        finishSolve (M, H, dir);
         return M;
     }
 
     // Makes the last solve the committed state.
-    void commitStep() noexcept
+    void commitStep() noexcept { commit (susceptibility (hNew, mOut, direction)); }
+
+    // The pieces of a step that every solver of it shares (the stereo
+    // kernel's too), as one statement of the physics.
+
+    // The step's direction: +1 for a rising field, zero counting as rising.
+    int32_t directionTo (double H) const noexcept { return H - h >= 0.0 ? 1 : -1; }
+
+    // Whether the committed slope was taken for that direction, so serves as
+    // the step's start slope.
+    bool hasSlopeFor (int32_t dir) const noexcept { return dir == slopeDirection; }
+
+    int32_t iterationLimit() const noexcept { return std::max (0, maxIterations); }
+
+    // The Newton start: the last two committed values extrapolated.
+    template <typename T>
+    static T predictor (T committedM, T previousM) noexcept
+    {
+        return 2.0 * committedM - previousM;
+    }
+
+    // The trapezoidal rule's residual at the iterate M for a step of deltaH
+    // from the committed m: M - m = deltaH (f(M) + s0) / 2 at the solution.
+    template <typename T>
+    static T residual (T M, T committedM, T deltaH, T f, T startSlope) noexcept
+    {
+        return (M - committedM) - 0.5 * deltaH * (f + startSlope);
+    }
+
+    // M bounded to +-1.1 Ms, whatever the iteration did.
+    static double clampMagnetization (double M, float saturation) noexcept
+    {
+        const double limitM = 1.1 * static_cast<double> (saturation);
+        M = std::min (M, limitM);
+        if (M < -limitM)
+            M = -limitM;
+        return M;
+    }
+
+    // Ends a solve: its clamped result in mOut, with the step's field and
+    // direction.
+    void finishSolve (double clampedM, double H, int32_t dir) noexcept
+    {
+        mOut = clampedM;
+        hNew = H;
+        direction = dir;
+    }
+
+    // Makes the last solve the committed state, with dM/dH at its result
+    // given.
+    void commit (double committedSlope) noexcept
     {
         mPrev = m;
         m = mOut;
         const double dHdt = (hNew - h) / samplePeriod;
         h = hNew;
-        slope = susceptibility (h, m, direction);
+        slope = committedSlope;
         slopeDirection = direction;
         dMdt = dHdt * slope;
     }
@@ -175,7 +219,7 @@ struct HysteresisModel
     // field, so the solve itself stays a single implicit step.
     double dynamicLossField (double H) const noexcept
     {
-        double s = direction == slopeDirection ? slope : susceptibility (h, m, direction);
+        double s = hasSlopeFor (direction) ? slope : susceptibility (h, m, direction);
         s = std::max (s, 0.0);
 
         // The flux now is formed exactly as previousB was, so an unchanged

@@ -1,5 +1,5 @@
 // What the kernels may be dispatched to on this machine.
-#include "dsp/LockstepCoreSolver.h"
+#include "dsp/InstructionSet.h"
 
 #include <gtest/gtest.h>
 
