@@ -53,7 +53,7 @@ struct HalfbandFilter
     // outputs.
     void decimate (const float* in, float* out, int32_t n) noexcept;
 
-    void clear() noexcept
+    void reset() noexcept
     {
         for (auto& sample : delayLine)
             sample = 0.0f;

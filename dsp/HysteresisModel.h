@@ -60,7 +60,7 @@ struct HysteresisModel
         eddyCoefficient = config.eddyCoefficient;
         excessCoefficient = config.excessCoefficient;
         samplePeriod = 1.0 / rate;
-        resetState();
+        reset();
         eddy = std::max (0.0, static_cast<double> (eddyCoefficient));
         excess = std::max (0.0, static_cast<double> (excessCoefficient));
         dynamicLosses = eddyCoefficient > 0.0f || excessCoefficient > 0.0f;
@@ -69,7 +69,7 @@ struct HysteresisModel
 
     // Clears the integration state; parameters, rate, hNew and the loss
     // settings stay.
-    void resetState() noexcept
+    void reset() noexcept
     {
         m = mOut = mPrev = h = dMdt = slope = previousB = 0.0;
         slopeDirection = 0;

@@ -22,7 +22,7 @@ float effectiveInterwinding (const TransformerConfig& config) noexcept
 }
 } // namespace
 
-void OutputStage::design (const TransformerConfig& config, float modelRate) noexcept
+void OutputStage::prepare (const TransformerConfig& config, float modelRate) noexcept
 {
     const float totalC = config.windingCapacitance + effectiveInterwinding (config) + config.loadCapacitance;
 
@@ -91,7 +91,7 @@ void OutputStage::design (const TransformerConfig& config, float modelRate) noex
             }
         }
 
-        f.clearState();
+        f.reset();
         resonanceEnabled = true;
         leakagePole = 0.0f;
     }

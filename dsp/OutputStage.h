@@ -18,7 +18,7 @@ struct OutputStage
 
     // Designs the stage for a configuration at the model's rate and clears
     // its state.
-    void design (const TransformerConfig& config, float modelRate) noexcept;
+    void prepare (const TransformerConfig& config, float modelRate) noexcept;
 
     float process (float y) noexcept
     {
@@ -28,9 +28,9 @@ struct OutputStage
         return leakageState;
     }
 
-    void clearState() noexcept
+    void reset() noexcept
     {
-        resonance.clearState();
+        resonance.reset();
         leakageState = 0.0f;
     }
 };

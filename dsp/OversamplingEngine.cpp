@@ -65,15 +65,15 @@ void OversamplingEngine::releaseBuffers() noexcept
     capacityA = capacityB = 0;
 }
 
-bool OversamplingEngine::setUp (float hostRate, int maxBlock) noexcept
+bool OversamplingEngine::prepare (float hostRate, int maxBlock) noexcept
 {
     factor = 4;
     baseRate = hostRate;
     oversampledRate = 4.0f * hostRate;
-    up1.clear();
-    up2.clear();
-    down1.clear();
-    down2.clear();
+    up1.reset();
+    up2.reset();
+    down1.reset();
+    down2.reset();
     releaseBuffers();
 
     const int32_t block = maxBlock < 1 ? 1 : maxBlock;
@@ -92,12 +92,12 @@ bool OversamplingEngine::setUp (float hostRate, int maxBlock) noexcept
     return true;
 }
 
-void OversamplingEngine::clear() noexcept
+void OversamplingEngine::reset() noexcept
 {
-    up1.clear();
-    up2.clear();
-    down1.clear();
-    down2.clear();
+    up1.reset();
+    up2.reset();
+    down1.reset();
+    down2.reset();
     if (bufferA != nullptr)
         std::memset (bufferA, 0, static_cast<std::size_t> (capacityA) * sizeof (float));
     if (bufferB != nullptr)

@@ -10,9 +10,9 @@ namespace corvane
 // The 4x path: two cascaded 2x half-band interpolators up, two decimators
 // down (39 host samples of latency in all), and the two work buffers.
 //
-// The buffers are allocated by setUp only, outside the audio path. When
-// setUp returns false the engine holds no buffers, and its owner must not
-// process in 4x until a later setUp succeeds.
+// The buffers are allocated by prepare only, outside the audio path. When
+// prepare returns false the engine holds no buffers, and its owner must not
+// process in 4x until a later prepare succeeds.
 class OversamplingEngine
 {
 public:
@@ -26,10 +26,10 @@ public:
     // Rates, fresh zeroed buffers for blocks of up to maxBlock host samples
     // (a maxBlock below 1 counts as 1) and cleared filters. Returns false,
     // holding no buffers, if the buffers cannot be had.
-    bool setUp (float hostRate, int maxBlock) noexcept;
+    bool prepare (float hostRate, int maxBlock) noexcept;
 
     // Clears the four filters and zeroes both buffers.
-    void clear() noexcept;
+    void reset() noexcept;
 
     bool hasBuffers() const noexcept { return bufferA != nullptr && bufferB != nullptr; }
 

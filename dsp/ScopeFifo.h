@@ -37,7 +37,7 @@ public:
     }
 
     // Producer side (prepare, release): every pair written so far is stale.
-    void markReset() noexcept
+    void reset() noexcept
     {
         resetMark.store (writeIndex.load (std::memory_order_relaxed), std::memory_order_release);
     }

@@ -47,7 +47,7 @@ void TransformerModel<Core>::prepareToPlay (float rate, int maxBlock) noexcept
     sampleRate = (rate > 0.0f && std::isfinite (rate)) ? rate : 44100.0f;
     maxBlockSize = std::max (1, maxBlock);
 
-    if (oversamplingMode == modeFourTimes && ! engine.setUp (sampleRate, maxBlockSize))
+    if (oversamplingMode == modeFourTimes && ! engine.prepare (sampleRate, maxBlockSize))
     {
         // Without its work buffers the 4x path cannot run. Rather than go
         // silent, the model drops to the host-rate path and says so: the mode
@@ -65,7 +65,7 @@ void TransformerModel<Core>::prepareToPlay (float rate, int maxBlock) noexcept
     dcCoeff = 1.0f - 31.415928f / sampleRate; // 5 Hz
     dcX = dcY = 0.0f;
 
-    scopeFifo.markReset();
+    scopeFifo.reset();
     scopeCounter = 0;
 
     configureCircuit();
@@ -131,7 +131,7 @@ void TransformerModel<Core>::configureCircuit() noexcept
 
     applyCrossover (crossover.current);
 
-    outputStage.design (config, fs);
+    outputStage.prepare (config, fs);
 
     hpY = hpX = 0.0f;
 }
@@ -183,12 +183,12 @@ void TransformerModel<Core>::applyCrossover (float x) noexcept
 template <typename Core>
 void TransformerModel<Core>::resetProcessingState() noexcept
 {
-    engine.clear();
-    hysteresis.resetState();
+    engine.reset();
+    hysteresis.reset();
     hpY = hpX = 0.0f;
     trackedInductance = initialInductance;
     hpCoeff = initialHpCoeff;
-    outputStage.clearState();
+    outputStage.reset();
     dcX = dcY = 0.0f;
 }
 

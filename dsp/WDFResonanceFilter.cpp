@@ -68,7 +68,7 @@ void WDFResonanceFilter::setResistiveDivider (float Rs, float Rl) noexcept
     order = 0;
 }
 
-void WDFResonanceFilter::clearState() noexcept
+void WDFResonanceFilter::reset() noexcept
 {
     s1 = s2 = s3 = 0.0f;
     for (auto& s : spare)

@@ -52,7 +52,7 @@ struct WDFResonanceFilter
         return y;
     }
 
-    void clearState() noexcept;
+    void reset() noexcept;
 };
 
 } // namespace corvane

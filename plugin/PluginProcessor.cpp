@@ -114,7 +114,7 @@ void PluginProcessor::releaseResources()
     const juce::ScopedLock lock (getCallbackLock());
     for (auto& model : models)
     {
-        model.scopeFifo.markReset();
+        model.scopeFifo.reset();
         model.resetProcessingState();
     }
     clearDryPath();

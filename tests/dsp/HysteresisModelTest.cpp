@@ -80,13 +80,13 @@ TEST (HysteresisModel, PrepareCopiesTheMaterialAndClearsTheState)
     EXPECT_EQ (model.maxIterations, 3); // a solver setting, not state
 }
 
-TEST (HysteresisModel, ResetStateClearsOnlyTheIntegrationState)
+TEST (HysteresisModel, ResetClearsOnlyTheIntegrationState)
 {
     auto model = jensenWithHistory();
     model.previousB = 0.5;
     const double hNew = model.hNew;
 
-    model.resetState();
+    model.reset();
 
     expectClearedIntegrationState (model);
     EXPECT_EQ (model.hNew, hNew);

@@ -112,12 +112,12 @@ TEST (HalfbandFilter, ConvolvesAcrossTheCircularWrap)
     }
 }
 
-TEST (HalfbandFilter, ClearForgetsThePast)
+TEST (HalfbandFilter, ResetForgetsThePast)
 {
     HalfbandFilter filter;
     for (int i = 0; i < 30; ++i)
         filter.process (1.0f);
-    filter.clear();
+    filter.reset();
     EXPECT_EQ (filter.position, 0);
     EXPECT_TRUE (allZero (filter.delayLine, HalfbandFilter::length));
     EXPECT_EQ (filter.process (1.0f), 0.0f);
@@ -138,7 +138,7 @@ TEST (HalfbandFilter, InterpolatorZeroStuffsAndRestoresTheLevel)
     // A constant comes out at unit level on both phases: 2 h26 on one, twice
     // the sum of the odd taps on the other, each within about 1e-5 of 1.
     std::vector<float> ones (100, 1.0f), up (200);
-    filter.clear();
+    filter.reset();
     filter.interpolate (ones.data(), up.data(), 100);
     EXPECT_EQ (up[198], 2.0f * h26);
     EXPECT_NEAR (up[199], 1.0f, 2e-5f);
@@ -202,7 +202,7 @@ TEST (HalfbandFilter, DecimatorFiltersEveryInputAndKeepsEvenOutputs)
 TEST (OversamplingEngine, CascadeImpulsePeaksThirtyNineHostSamplesLaterAndRingsSymmetrically)
 {
     OversamplingEngine engine;
-    ASSERT_TRUE (engine.setUp (44100.0f, 128));
+    ASSERT_TRUE (engine.prepare (44100.0f, 128));
     const auto out = throughFourTimes (engine, impulseAt (0, 128), { 128 });
 
     const auto peak = std::max_element (out.begin(), out.end(), [] (float x, float y) { return std::abs (x) < std::abs (y); });
@@ -218,7 +218,7 @@ TEST (OversamplingEngine, ConstantSettlesAtUnityInSinglePrecision)
 {
     // Exactly 0.99999998 in exact arithmetic; single precision lands one ulp above 1.
     OversamplingEngine engine;
-    ASSERT_TRUE (engine.setUp (48000.0f, 64));
+    ASSERT_TRUE (engine.prepare (48000.0f, 64));
     const auto out = throughFourTimes (engine, std::vector<float> (256, 1.0f), { 64 });
     for (size_t i = 100; i < out.size(); ++i)
         EXPECT_EQ (out[i], 1.00000012f) << i;
@@ -229,17 +229,17 @@ TEST (OversamplingEngine, OutputDoesNotDependOnTheBlockSplit)
     const auto in = uniformNoise (500, 11);
 
     OversamplingEngine whole;
-    ASSERT_TRUE (whole.setUp (44100.0f, 500));
+    ASSERT_TRUE (whole.prepare (44100.0f, 500));
     const auto expected = throughFourTimes (whole, in, { 500 });
     for (const auto& blocks : { std::vector<int> { 1 }, std::vector<int> { 7, 64, 3 }, std::vector<int> { 128 } })
     {
         OversamplingEngine split;
-        ASSERT_TRUE (split.setUp (44100.0f, 128));
+        ASSERT_TRUE (split.prepare (44100.0f, 128));
         EXPECT_EQ (throughFourTimes (split, in, blocks), expected);
     }
 }
 
-TEST (OversamplingEngine, SetUpAllocatesAlignedZeroedBuffersOfTheLatestSize)
+TEST (OversamplingEngine, PrepareAllocatesAlignedZeroedBuffersOfTheLatestSize)
 {
     OversamplingEngine engine;
     EXPECT_FALSE (engine.hasBuffers());
@@ -247,7 +247,7 @@ TEST (OversamplingEngine, SetUpAllocatesAlignedZeroedBuffersOfTheLatestSize)
     for (const auto& [block, rate] : { std::pair { 512, 48000.0f }, std::pair { 100, 96000.0f }, std::pair { 3000, 44100.0f } })
     {
         SCOPED_TRACE (block);
-        ASSERT_TRUE (engine.setUp (rate, block));
+        ASSERT_TRUE (engine.prepare (rate, block));
         EXPECT_TRUE (engine.hasBuffers());
         EXPECT_EQ (engine.factor, 4);
         EXPECT_EQ (engine.baseRate, rate);
@@ -269,28 +269,28 @@ TEST (OversamplingEngine, BlockSizeBelowOneCountsAsOne)
     for (const int block : { 0, -5 })
     {
         OversamplingEngine engine;
-        ASSERT_TRUE (engine.setUp (44100.0f, block));
+        ASSERT_TRUE (engine.prepare (44100.0f, block));
         EXPECT_EQ (engine.capacityA, 4);
         EXPECT_EQ (engine.capacityB, 2);
     }
 }
 
-TEST (OversamplingEngine, SetUpThatCannotBeMetLeavesNoBuffers)
+TEST (OversamplingEngine, PrepareThatCannotBeMetLeavesNoBuffers)
 {
     OversamplingEngine engine;
-    ASSERT_TRUE (engine.setUp (44100.0f, 64));
+    ASSERT_TRUE (engine.prepare (44100.0f, 64));
     for (const int block : { std::numeric_limits<int>::max(), std::numeric_limits<int32_t>::max() / 4 + 1 })
     {
         SCOPED_TRACE (block);
-        EXPECT_FALSE (engine.setUp (44100.0f, block));
+        EXPECT_FALSE (engine.prepare (44100.0f, block));
         EXPECT_FALSE (engine.hasBuffers());
         EXPECT_EQ (engine.bufferA, nullptr);
         EXPECT_EQ (engine.bufferB, nullptr);
         EXPECT_EQ (engine.capacityA, 0);
         EXPECT_EQ (engine.capacityB, 0);
-        engine.clear();
+        engine.reset();
     }
-    ASSERT_TRUE (engine.setUp (44100.0f, 64));
+    ASSERT_TRUE (engine.prepare (44100.0f, 64));
     EXPECT_EQ (engine.capacityA, 256);
 }
 
@@ -298,7 +298,7 @@ TEST (OversamplingEngine, BlockBeyondTheBuffersGivesSilenceInsteadOfOverrunning)
 {
     OversamplingEngine withoutBuffers;
     OversamplingEngine small;
-    ASSERT_TRUE (small.setUp (44100.0f, 16));
+    ASSERT_TRUE (small.prepare (44100.0f, 16));
     for (auto* engine : { &withoutBuffers, &small })
     {
         std::vector<float> in (17, 1.0f), out (17, 1.0f);
@@ -310,33 +310,33 @@ TEST (OversamplingEngine, BlockBeyondTheBuffersGivesSilenceInsteadOfOverrunning)
     EXPECT_TRUE (allZero (small.up1.delayLine, HalfbandFilter::length));
 }
 
-TEST (OversamplingEngine, ClearAndSetUpRestartTheFilters)
+TEST (OversamplingEngine, ResetAndPrepareRestartTheFilters)
 {
     OversamplingEngine fresh;
-    ASSERT_TRUE (fresh.setUp (44100.0f, 128));
+    ASSERT_TRUE (fresh.prepare (44100.0f, 128));
     const auto expected = throughFourTimes (fresh, impulseAt (0, 128), { 128 });
 
     const auto noise = uniformNoise (128, 3);
 
     OversamplingEngine cleared;
-    ASSERT_TRUE (cleared.setUp (44100.0f, 128));
+    ASSERT_TRUE (cleared.prepare (44100.0f, 128));
     throughFourTimes (cleared, noise, { 128 });
-    cleared.clear();
+    cleared.reset();
     EXPECT_TRUE (allZero (cleared.bufferA, cleared.capacityA));
     EXPECT_TRUE (allZero (cleared.bufferB, cleared.capacityB));
     EXPECT_EQ (throughFourTimes (cleared, impulseAt (0, 128), { 128 }), expected);
 
-    OversamplingEngine setUpAgain;
-    ASSERT_TRUE (setUpAgain.setUp (44100.0f, 128));
-    throughFourTimes (setUpAgain, noise, { 128 });
-    ASSERT_TRUE (setUpAgain.setUp (44100.0f, 128));
-    EXPECT_EQ (throughFourTimes (setUpAgain, impulseAt (0, 128), { 128 }), expected);
+    OversamplingEngine preparedAgain;
+    ASSERT_TRUE (preparedAgain.prepare (44100.0f, 128));
+    throughFourTimes (preparedAgain, noise, { 128 });
+    ASSERT_TRUE (preparedAgain.prepare (44100.0f, 128));
+    EXPECT_EQ (throughFourTimes (preparedAgain, impulseAt (0, 128), { 128 }), expected);
 }
 
 TEST (OversamplingEngine, MoveHandsOverTheBuffers)
 {
     OversamplingEngine source;
-    ASSERT_TRUE (source.setUp (96000.0f, 32));
+    ASSERT_TRUE (source.prepare (96000.0f, 32));
     const float* a = source.bufferA;
 
     OversamplingEngine moved (std::move (source));
@@ -347,7 +347,7 @@ TEST (OversamplingEngine, MoveHandsOverTheBuffers)
     EXPECT_EQ (source.capacityA, 0);
 
     OversamplingEngine assigned;
-    ASSERT_TRUE (assigned.setUp (44100.0f, 8));
+    ASSERT_TRUE (assigned.prepare (44100.0f, 8));
     assigned = std::move (moved);
     EXPECT_EQ (assigned.bufferA, a);
     EXPECT_EQ (assigned.capacityB, 64);
@@ -357,7 +357,7 @@ TEST (OversamplingEngine, MoveHandsOverTheBuffers)
 TEST (OversamplingEngine, ResamplingDoesNotAllocate)
 {
     OversamplingEngine engine;
-    ASSERT_TRUE (engine.setUp (44100.0f, 256));
+    ASSERT_TRUE (engine.prepare (44100.0f, 256));
     std::vector<float> in (256, 0.5f), out (256);
 
     testsupport::ScopedAllocationCounter allocations;

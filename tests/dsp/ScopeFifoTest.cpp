@@ -82,7 +82,7 @@ TEST (ScopeFifo, ConsumerSkipsPairsWrittenBeforeAReset)
     ScopePair dest[128];
     ASSERT_EQ (fifo->pop (dest, 10), 10);
 
-    fifo->markReset();
+    fifo->reset();
     EXPECT_EQ (fifo->resetMark.load(), 100u);
     pushRun (*fifo, 1000, 5);
 
@@ -91,6 +91,6 @@ TEST (ScopeFifo, ConsumerSkipsPairsWrittenBeforeAReset)
     EXPECT_EQ (pairs.front().h, 1000.0f);
 
     // A reset with nothing new written leaves nothing to read.
-    fifo->markReset();
+    fifo->reset();
     EXPECT_EQ (fifo->pop (dest, 128), 0);
 }

@@ -41,10 +41,10 @@ float dividerOf (const TransformerConfig& config)
     return Rl / (config.sourceResistance + config.primaryResistance + Rl);
 }
 
-OutputStage designed (const TransformerConfig& config, float rate)
+OutputStage preparedStage (const TransformerConfig& config, float rate)
 {
     OutputStage stage;
-    stage.design (config, rate);
+    stage.prepare (config, rate);
     return stage;
 }
 
@@ -76,7 +76,7 @@ float settleOnConstant (OutputStage& stage, int samples)
 }
 } // namespace
 
-TEST (OutputStage, DesignFollowsTheResonanceAgainstTheModelRate)
+TEST (OutputStage, PrepareFollowsTheResonanceAgainstTheModelRate)
 {
     struct Case
     {
@@ -97,7 +97,7 @@ TEST (OutputStage, DesignFollowsTheResonanceAgainstTheModelRate)
                            Case { "Neve from 100 kOhm", neveFromHighImpedanceSource(), 2e6f, 2, false, false, true } })
     {
         SCOPED_TRACE (c.name);
-        const auto stage = designed (c.config, c.rate);
+        const auto stage = preparedStage (c.config, c.rate);
         const auto& f = stage.resonance;
         EXPECT_TRUE (stage.resonanceEnabled);
         EXPECT_EQ (stage.leakagePole, 0.0f);
@@ -122,12 +122,12 @@ TEST (OutputStage, DesignFollowsTheResonanceAgainstTheModelRate)
 TEST (OutputStage, JensenDividerAndNeveResonanceFromTheirNetworks)
 {
     // Jensen: f0 = 1 / (2 pi sqrt(0.005 * 6e-11)), about 290.6 kHz.
-    const auto jensen = designed (TransformerConfig::Jensen_JT115KE(), 176400.0f);
+    const auto jensen = preparedStage (TransformerConfig::Jensen_JT115KE(), 176400.0f);
     EXPECT_NEAR (jensen.resonance.b0, 0.99887f, 1e-5f);
     EXPECT_NEAR (1.0f / (twoPi * std::sqrt (jensen.resonance.designL * jensen.resonance.designC)), 290.6e3f, 0.1e3f);
 
     // Neve: n = 1.7 and unshielded, so 3e-11 F is reflected by 1/0.7 + 1.
-    const auto neve = designed (TransformerConfig::Neve_LI1166_Output(), 176400.0f);
+    const auto neve = preparedStage (TransformerConfig::Neve_LI1166_Output(), 176400.0f);
     EXPECT_NEAR (neve.resonance.designC, 7.886e-11f, 0.001e-11f);
     EXPECT_NEAR (1.0f / (twoPi * std::sqrt (neve.resonance.designL * neve.resonance.designC)), 567e3f, 1e3f);
     EXPECT_EQ (neve.resonance.b0, 600.0f / 812.0f);
@@ -154,7 +154,7 @@ TEST (OutputStage, InterwindingCapacitanceReflectsThroughTheTurnsRatio)
         config.primaryTurns = c.primaryTurns;
         config.secondaryTurns = c.secondaryTurns;
         config.loadCapacitance = 1e-11f;
-        const auto stage = designed (config, 44100.0f);
+        const auto stage = preparedStage (config, 44100.0f);
         EXPECT_EQ (stage.resonance.designC, 6e-12f + c.expectedInterwinding + 1e-11f);
     }
 }
@@ -181,7 +181,7 @@ TEST (OutputStage, WithoutResonanceUsesTheLeakagePole)
         SCOPED_TRACE (c.name);
         auto config = TransformerConfig::Neve_LI1166_Output();
         c.change (config);
-        auto stage = designed (config, c.rate);
+        auto stage = preparedStage (config, c.rate);
         EXPECT_FALSE (stage.resonanceEnabled);
         EXPECT_EQ (stage.leakagePole, c.expectedPole);
 
@@ -207,13 +207,13 @@ TEST (OutputStage, ConstantInputSettlesAtTheResistiveDivider)
                            Case { "source-coupled", neveFromHighImpedanceSource(), 2e6f } })
     {
         SCOPED_TRACE (c.name);
-        auto stage = designed (c.config, c.rate);
+        auto stage = preparedStage (c.config, c.rate);
         // Within the rounding of the coefficients to single precision.
         EXPECT_NEAR (settleOnConstant (stage, 20000), dividerOf (c.config), 2e-7f);
     }
 
     // The divider has no memory: its first output is already b0.
-    auto divider = designed (TransformerConfig::Neve_LI1166_Output(), 44100.0f);
+    auto divider = preparedStage (TransformerConfig::Neve_LI1166_Output(), 44100.0f);
     EXPECT_EQ (divider.process (1.0f), divider.resonance.b0);
 }
 
@@ -235,7 +235,7 @@ TEST (OutputStage, DesignsMatchTheAnalogNetworkThroughTheBilinearMap)
                            Case { "source-coupled", coupled, 2e6f, 0.0, 0.0, double (3e-11f * (100000.0f + 12.0f)) } })
     {
         SCOPED_TRACE (c.name);
-        const auto stage = designed (c.config, c.rate);
+        const auto stage = preparedStage (c.config, c.rate);
         const auto& f = stage.resonance;
         EXPECT_EQ (f.couplingTimeConstant, float (c.tau));
         const double K = 2.0 * c.rate;
@@ -287,9 +287,9 @@ TEST (WDFResonanceFilter, ProcessRunsTheDifferenceEquationOfItsCoefficients)
     }
 }
 
-TEST (OutputStage, DesignAndClearEmptyTheState)
+TEST (OutputStage, PrepareAndResetEmptyTheState)
 {
-    auto stage = designed (TransformerConfig::Jensen_JT115KE(), 768000.0f);
+    auto stage = preparedStage (TransformerConfig::Jensen_JT115KE(), 768000.0f);
     auto expectClear = [&stage] {
         const auto& f = stage.resonance;
         for (const float v : { f.s1, f.s2, f.s3, f.spare[0], f.spare[1], f.spare[2], f.spare[3], stage.leakageState })
@@ -303,11 +303,11 @@ TEST (OutputStage, DesignAndClearEmptyTheState)
     };
 
     dirty();
-    stage.clearState();
+    stage.reset();
     expectClear();
 
     dirty();
-    stage.design (TransformerConfig::Jensen_JT115KE(), 768000.0f);
+    stage.prepare (TransformerConfig::Jensen_JT115KE(), 768000.0f);
     expectClear();
     EXPECT_EQ (stage.process (1.0f), stage.resonance.b0);
 }

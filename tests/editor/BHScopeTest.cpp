@@ -63,7 +63,7 @@ protected:
         juce::MidiBuffer midi;
         processor.processBlock (block, midi);
         ASSERT_NE (processor.getLastSignalMs(), 0u);
-        fifo().markReset();
+        fifo().reset();
         now = processor.getLastSignalMs();
     }
 
