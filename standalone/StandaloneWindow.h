@@ -1,0 +1,44 @@
+#pragma once
+
+// What JUCE's own standalone application includes before its window.
+#include <juce_audio_plugin_client/detail/juce_IncludeModuleHeaders.h>
+#include <juce_audio_plugin_client/detail/juce_PluginUtilities.h>
+#include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_audio_utils/juce_audio_utils.h>
+#include <juce_gui_extra/juce_gui_extra.h>
+
+#include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
+
+// The Standalone's window: JUCE's, with its own title bar and Options menu,
+// held to the editor's size limits whoever resizes it. JUCE keeps such a
+// window within the limits only when it resizes the window itself; it sends a
+// window manager no limits for it, and when the window system resizes it (a
+// window manager, a tiling layout) JUCE lays the editor out at a legal size
+// but leaves the native window at the size it was given, which then clips the
+// editor. So after every move or resize this window sends the window manager
+// its limits and, where the native size differs from the one JUCE chose, asks
+// for that size again (a few times for each size it was given, so a window
+// manager that insists is not fought forever). JUCE also replaces the limits
+// when it places the window for a first picture, with no move or resize to
+// tell of it, so they are looked at twice a second too.
+class StandaloneWindow final : public juce::StandaloneFilterWindow,
+                               private juce::AsyncUpdater,
+                               private juce::Timer
+{
+public:
+    StandaloneWindow (const juce::String& title, juce::Colour background, std::unique_ptr<juce::StandalonePluginHolder> holder);
+    ~StandaloneWindow() override;
+
+    void resized() override;
+    void moved() override;
+
+private:
+    void handleAsyncUpdate() override;
+    void timerCallback() override;
+    void keepToLimits();
+
+    // The size the window system last held against ours, and how often we
+    // have asked for ours since.
+    juce::Point<int> refusedSize;
+    int requests = 0;
+};

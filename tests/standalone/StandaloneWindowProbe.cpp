@@ -1,0 +1,209 @@
+// Starts the Standalone on the display in $DISPLAY (a private Xvfb without a
+// window manager), resizes its window as a window manager would and reports
+// what the window became. No judgement here; StandaloneWindowTest judges.
+//   standalone_window_probe STANDALONE WIDTHxHEIGHT...
+// Prints
+//   opened W H                   the window's size once it is shown
+//   asked W H got W H            per requested size, once the window has
+//                                answered (or the wait has run out)
+//   hints MINW MINH MAXW MAXH    the size limits the window gives a window
+//                                manager (zeros where it gives none)
+// Exit status: 0 reported, 10 bad arguments, 11 no display, 12 no window that
+// comes to rest with its size limits (so they differ from a failing
+// xvfb-run's own).
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace
+{
+using namespace std::chrono_literals;
+
+constexpr auto patience = 30s;
+const char* const windowTitle = "CorvaneModel Emberline";
+
+struct Size
+{
+    int width = 0;
+    int height = 0;
+    bool operator== (const Size&) const = default;
+};
+
+bool waitFor (const std::function<bool()>& condition)
+{
+    const auto giveUpAt = std::chrono::steady_clock::now() + patience;
+    while (! condition())
+    {
+        if (std::chrono::steady_clock::now() > giveUpAt)
+            return false;
+        std::this_thread::sleep_for (20ms);
+    }
+    return true;
+}
+
+// The title's bytes, whatever encoding the property claims (JUCE writes UTF-8).
+bool hasTitle (Display* display, Window window)
+{
+    XTextProperty name {};
+    if (XGetWMName (display, window, &name) == 0 || name.value == nullptr)
+        return false;
+    const bool matches = name.format == 8 && std::string (reinterpret_cast<const char*> (name.value), name.nitems) == windowTitle;
+    XFree (name.value);
+    return matches;
+}
+
+bool isShown (Display* display, Window window)
+{
+    XWindowAttributes attributes {};
+    return XGetWindowAttributes (display, window, &attributes) != 0 && attributes.map_state == IsViewable;
+}
+
+// The Standalone's shown top-level window, if there is one yet.
+std::optional<Window> findWindow (Display* display)
+{
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    std::optional<Window> found;
+    if (XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count) != 0)
+    {
+        for (unsigned int i = 0; i < count && ! found; ++i)
+            if (hasTitle (display, children[i]) && isShown (display, children[i]))
+                found = children[i];
+        if (children != nullptr)
+            XFree (children);
+    }
+    return found;
+}
+
+Size sizeOf (Display* display, Window window)
+{
+    XWindowAttributes attributes {};
+    XGetWindowAttributes (display, window, &attributes);
+    return { attributes.width, attributes.height };
+}
+
+// The window's normal hints, if they carry size limits.
+std::optional<XSizeHints> limitsOf (Display* display, Window window)
+{
+    XSizeHints hints {};
+    long supplied = 0;
+    if (XGetWMNormalHints (display, window, &hints, &supplied) == 0 || (hints.flags & PMinSize) == 0)
+        return std::nullopt;
+    return hints;
+}
+
+// Whether the window is at rest: it has sent its limits after its last
+// resize (they name the size it has) and nothing has changed for a while.
+bool settles (Display* display, Window window)
+{
+    const auto restedSince = [&]
+    {
+        const auto hints = limitsOf (display, window);
+        return hints.has_value() && sizeOf (display, window) == Size { hints->width, hints->height };
+    };
+    return waitFor ([&]
+    {
+        for (int poll = 0; poll < 25; ++poll, std::this_thread::sleep_for (20ms))
+            if (! restedSince())
+                return false;
+        return true;
+    });
+}
+
+std::optional<Size> parseSize (const char* text)
+{
+    Size size;
+    char tail = 0;
+    if (std::sscanf (text, "%dx%d%c", &size.width, &size.height, &tail) != 2 || size.width <= 0 || size.height <= 0)
+        return std::nullopt;
+    return size;
+}
+
+class Standalone
+{
+public:
+    explicit Standalone (const char* path)
+    {
+        char* const argv[] = { const_cast<char*> (path), nullptr };
+        if (posix_spawn (&pid, path, nullptr, nullptr, argv, environ) != 0)
+            pid = 0;
+    }
+
+    ~Standalone()
+    {
+        if (pid > 0)
+        {
+            ::kill (pid, SIGKILL);
+            ::waitpid (pid, nullptr, 0);
+        }
+    }
+
+    Standalone (const Standalone&) = delete;
+    Standalone& operator= (const Standalone&) = delete;
+
+private:
+    pid_t pid = 0;
+};
+} // namespace
+
+int main (int argc, char** argv)
+{
+    std::vector<Size> requests;
+    for (int i = 2; i < argc; ++i)
+        if (const auto size = parseSize (argv[i]))
+            requests.push_back (*size);
+    if (argc < 3 || requests.size() != static_cast<size_t> (argc - 2))
+        return 10;
+
+    Display* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return 11;
+
+    const Standalone standalone (argv[1]);
+    std::optional<Window> window;
+    if (! waitFor ([&] { return (window = findWindow (display)).has_value(); }) || ! settles (display, *window))
+        return 12;
+
+    const auto opened = sizeOf (display, *window);
+    std::printf ("opened %d %d\n", opened.width, opened.height);
+    std::fflush (stdout);
+
+    for (const auto& request : requests)
+    {
+        XResizeWindow (display, *window, static_cast<unsigned int> (request.width), static_cast<unsigned int> (request.height));
+        XSync (display, False);
+        // The window answers a size it cannot take with one of its own.
+        waitFor ([&] { return ! (sizeOf (display, *window) == request); });
+        settles (display, *window);
+        const auto got = sizeOf (display, *window);
+        std::printf ("asked %d %d got %d %d\n", request.width, request.height, got.width, got.height);
+        std::fflush (stdout);
+    }
+
+    std::optional<XSizeHints> limits;
+    waitFor ([&] { return (limits = limitsOf (display, *window)).has_value(); });
+    const auto hints = limits.value_or (XSizeHints {});
+    const bool maximum = (hints.flags & PMaxSize) != 0;
+    std::printf ("hints %d %d %d %d\n", hints.min_width, hints.min_height,
+                 maximum ? hints.max_width : 0, maximum ? hints.max_height : 0);
+    std::fflush (stdout);
+
+    XCloseDisplay (display);
+    return 0;
+}
