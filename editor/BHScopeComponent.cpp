@@ -8,6 +8,7 @@
 #include "plugin/PluginProcessor.h"
 
 #include <cmath>
+#include <cstring>
 #include <tuple>
 
 namespace
@@ -179,18 +180,15 @@ void BHScopeComponent::renderBackdrop (float scale)
     // The panel's own drawing shows through where the scope draws nothing.
     if (auto* panel = getParentComponent())
     {
+        const juce::Graphics::ScopedSaveState saved (g);
         g.addTransform (juce::AffineTransform::translation (static_cast<float> (-getX()), static_cast<float> (-getY())));
         panel->paint (g);
     }
+    paintAxes (g);
 }
 
-void BHScopeComponent::paint (juce::Graphics& g)
+void BHScopeComponent::paintAxes (juce::Graphics& g) const
 {
-    const float scale = physicalScale (g);
-    if (! backdrop.isValid() || scale != backdropScale)
-        renderBackdrop (scale);
-    drawPixelPicture (g, { backdrop, -backdropOffset }, scale);
-
     const int w = std::max (0, getWidth() - 2 * plotLeft);
     const int h = std::max (0, getHeight() - 2 * plotTop);
     const int cx = plotLeft + w / 2;
@@ -219,6 +217,14 @@ void BHScopeComponent::paint (juce::Graphics& g)
     g.drawText ("H", w + 42, h / 2 + 27, 12, 14, juce::Justification::centred, false);
     g.setFont (legibleFont (g, axisFont, "B", 12.0f));
     g.drawText ("B", w / 2 + 30, 14, 12, 14, juce::Justification::centred, false);
+}
+
+void BHScopeComponent::paint (juce::Graphics& g)
+{
+    const float scale = physicalScale (g);
+    if (! backdrop.isValid() || scale != backdropScale)
+        renderBackdrop (scale);
+    drawPixelPicture (g, { backdrop, -backdropOffset }, scale);
 
     if (historyCount <= 1 || fade <= 0.0f)
     {
@@ -228,76 +234,47 @@ void BHScopeComponent::paint (juce::Graphics& g)
 
     updateScales();
     drawnTraceArea = traceArea (scaleH, scaleB);
-    paintTrace (g);
+    paintTrace (g, scale);
 }
 
-void BHScopeComponent::paintTrace (juce::Graphics& g)
+void BHScopeComponent::paintTrace (juce::Graphics& g, float scale)
 {
-    const float scale = std::max (0.01f, physicalScale (g));
-    const auto plot = plotArea (getWidth(), getHeight());
+    // The trace's area in physical pixels, on the window's grid, where the
+    // backdrop's pixel lies one further each way.
+    const auto phase = gridPhase (*this, scale);
+    const auto area = (drawnTraceArea.toFloat() * scale + phase).getSmallestIntegerContainer()
+                          .getIntersection (backdrop.getBounds() - juce::Point<int> (1, 1));
+    if (area.isEmpty() || scale <= 0.0f)
+        return;
 
     // Points closer than half a physical pixel to the last one kept add
     // nothing to the picture, only work.
-    const float gap = 0.5f / scale;
+    const auto plot = plotArea (getWidth(), getHeight());
+    const auto toPicture = [&, origin = phase - area.getPosition().toFloat()] (juce::Point<float> p) { return p * scale + origin; };
     const int oldest = (historyWrite - historyCount + historySize) % historySize;
     points.clear();
-    points.push_back (onPlot (history[static_cast<size_t> (oldest)], plot, scaleH, scaleB));
+    points.push_back (toPicture (onPlot (history[static_cast<size_t> (oldest)], plot, scaleH, scaleB)));
     for (int i = 1; i < historyCount; ++i)
     {
-        const auto p = onPlot (history[static_cast<size_t> ((oldest + i) % historySize)], plot, scaleH, scaleB);
-        if (p.getDistanceSquaredFrom (points.back()) >= gap * gap || i == historyCount - 1)
+        const auto p = toPicture (onPlot (history[static_cast<size_t> ((oldest + i) % historySize)], plot, scaleH, scaleB));
+        if (p.getDistanceSquaredFrom (points.back()) >= 0.25f || i == historyCount - 1)
             points.push_back (p);
     }
 
-    // The trace's area in physical pixels, on the window's grid.
-    const auto phase = gridPhase (*this, scale);
-    const auto area = (drawnTraceArea.toFloat() * scale + phase).getSmallestIntegerContainer();
-    if (area.isEmpty())
-        return;
-    if (mask.getWidth() < area.getWidth() || mask.getHeight() < area.getHeight())
-        mask = juce::Image (juce::Image::SingleChannel, std::max (area.getWidth(), mask.getWidth()),
-                            std::max (area.getHeight(), mask.getHeight()), false, juce::SoftwareImageType());
-    const auto toMask = juce::AffineTransform::scale (scale).translated (phase - area.getPosition().toFloat());
-
-    drawThroughMask (g, 6.0f, withAlphaByte (UiColours::accent.getARGB(), fade * 0.3f), toMask, area.withZeroOrigin());
-    drawThroughMask (g, 1.8f, withAlphaByte (coreColour, fade), toMask, area.withZeroOrigin());
-}
-
-void BHScopeComponent::drawThroughMask (juce::Graphics& g, float width, juce::Colour colour,
-                                        const juce::AffineTransform& toMask, juce::Rectangle<int> used)
-{
-    // The stroke goes into the mask opaque, so where the loop crosses itself
-    // it is no denser than elsewhere, exactly as one stroke of the whole
-    // path would look; the colour with its alpha then goes through the mask.
-    // One path of 512 points would put hundreds of edges on every scanline
-    // of one edge table, and sorting them is most of the work: short pieces
-    // keep each table small. Each piece starts one segment back, so every
-    // joint lies inside a piece and keeps its curved join.
-    mask.clear (used);
+    // The backdrop beneath the trace with the trace drawn onto it, then
+    // copied out as a whole: no colour goes through a clip mask.
+    if (tracePicture.getWidth() < area.getWidth() || tracePicture.getHeight() < area.getHeight())
+        tracePicture = juce::Image (juce::Image::RGB, std::max (area.getWidth(), tracePicture.getWidth()),
+                                    std::max (area.getHeight(), tracePicture.getHeight()), false, juce::SoftwareImageType());
+    auto picture = tracePicture.getClippedImage (area.withZeroOrigin());
     {
-        juce::Graphics m (mask);
-        m.reduceClipRegion (used);
-        m.addTransform (toMask);
-        m.setColour (juce::Colours::white);
-        const juce::PathStrokeType stroke (width, juce::PathStrokeType::curved, juce::PathStrokeType::butt);
-        constexpr size_t piece = 16;
-        for (size_t first = 0; first + 1 < points.size(); first += piece)
-        {
-            const size_t from = first > 0 ? first - 1 : 0;
-            const size_t to = std::min (points.size() - 1, first + piece);
-            piecePath.clear();
-            piecePath.startNewSubPath (points[from]);
-            for (size_t i = from + 1; i <= to; ++i)
-                piecePath.lineTo (points[i]);
-            // An edge table spans its clip's lines: keep it to the piece's.
-            const juce::Graphics::ScopedSaveState pieceOnly (m);
-            m.reduceClipRegion (piecePath.getBounds().expanded (width).getSmallestIntegerContainer());
-            m.strokePath (piecePath, stroke);
-        }
+        const juce::Image::BitmapData from (backdrop, area.getX() + 1, area.getY() + 1, area.getWidth(), area.getHeight());
+        const juce::Image::BitmapData to (picture, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < area.getHeight(); ++y)
+            std::memcpy (to.getLinePointer (y), from.getLinePointer (y), static_cast<size_t> (area.getWidth() * from.pixelStride));
     }
-
-    const juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion (mask.getClippedImage (used), toMask.inverted());
-    g.setColour (colour);
-    g.fillRect (drawnTraceArea);
+    glowingTrace.draw (picture, points,
+                       { 6.0f * scale, withAlphaByte (UiColours::accent.getARGB(), fade * 0.3f) },
+                       { 1.8f * scale, withAlphaByte (coreColour, fade) });
+    drawPixelPicture (g, { picture, area.getPosition().toFloat() - phase }, scale);
 }

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "dsp/ScopeFifo.h"
+#include "editor/GlowingTrace.h"
 
 #include <array>
 #include <functional>
@@ -18,9 +19,9 @@ class PluginProcessor;
 //
 // A tick repaints only where the trace was and will be, 30 times a second,
 // so painting is kept cheap: the scope is opaque and copies a cached picture
-// of the panel beneath it, points closer than a physical pixel are drawn as
-// one, and the trace is stroked in short pieces into a mask that the glow's
-// and the line's colours then fill.
+// of the panel beneath it with its axes and letters, points closer than a
+// physical pixel are drawn as one, and the trace is drawn straight onto a
+// copy of that picture's pixels.
 class BHScopeComponent : public juce::Component,
                          public juce::Timer
 {
@@ -45,9 +46,9 @@ public:
 
 private:
     void renderBackdrop (float scale);
-    void paintTrace (juce::Graphics& g);
-    void drawThroughMask (juce::Graphics& g, float width, juce::Colour colour, const juce::AffineTransform& toMask,
-                          juce::Rectangle<int> used);
+    // The axes, grid and letters, which the backdrop holds.
+    void paintAxes (juce::Graphics& g) const;
+    void paintTrace (juce::Graphics& g, float scale);
     bool inputIsLive() const;
     void append (const corvane::ScopePair* pairs, int count) noexcept;
     // The smoothed scales one more paint would settle on; paint takes them.
@@ -72,16 +73,16 @@ private:
     // Where the latest paint drew the trace (empty: nowhere).
     juce::Rectangle<int> drawnTraceArea;
 
-    // The trace as drawn: its points, thinned to one per physical pixel,
-    // the path of one piece of it and the mask it is stroked into; kept so
-    // painting seldom allocates.
+    // The trace as drawn: its points in physical pixels, thinned to about
+    // one per pixel, and the picture of the backdrop it is drawn onto; kept
+    // so painting seldom allocates.
     std::vector<juce::Point<float>> points;
-    juce::Path piecePath;
-    juce::Image mask;
+    GlowingTrace glowingTrace;
+    juce::Image tracePicture;
 
-    // The panel beneath the scope, in physical pixels with a margin of one
-    // around the window pixels the scope touches. Empty until the next paint
-    // after a change.
+    // The panel beneath the scope with the axes, grid and letters, in
+    // physical pixels with a margin of one around the window pixels the
+    // scope touches. Empty until the next paint after a change.
     juce::Image backdrop;
     float backdropScale = 0.0f;
     juce::Point<float> backdropOffset; // where the scope's origin lies in it
