@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace
 {
 TEST (SkinTypography, EveryFontBothSkinsHandOutIsFigtree)
@@ -86,5 +88,44 @@ TEST (SkinTypography, SmallTextGrowsToNinePixelsWhereItsBoxAllowsAndOnlyBelowASi
     EXPECT_GT (drawn.getHeight(), 10.5f);
     EXPECT_LT (drawn.getHeight(), 12.0f);
     EXPECT_LE (juce::GlyphArrangement::getStringWidth (drawn, "OVERSAMPLING"), box) << "no box narrower than its text";
+}
+
+// The lines text wraps into, word by word, in a box `width` units wide.
+int wrappedLines (const juce::Font& font, const juce::String& text, float width)
+{
+    juce::GlyphArrangement glyphs;
+    glyphs.addJustifiedText (font, text, 0.0f, 0.0f, width, juce::Justification::left);
+    std::set<float> baselines;
+    for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
+        baselines.insert (glyphs.getGlyph (i).getBaselineY());
+    return static_cast<int> (baselines.size());
+}
+
+TEST (SkinTypography, AParagraphGrowsOnlyAsFarAsItStillWrapsIntoItsBox)
+{
+    const juce::String text = "A few words are enough. Sent with a message ID, an installation ID, the question asked, "
+                              "your words and the time of sending.";
+    const auto font = vintageFont (11.0f, false);
+    const auto grown = [&] (float scale, juce::Rectangle<float> box)
+    {
+        juce::Font drawn = font;
+        drawScaled (10, 10, scale, [&] (juce::Graphics& g) { drawn = legibleParagraphFont (g, font, text, box, 3); });
+        return drawn;
+    };
+
+    EXPECT_NEAR (grown (0.75f, { 0.0f, 0.0f, 400.0f, 60.0f }).getHeight(), 12.0f, 0.01f) << "room to reach 9 pixels";
+    EXPECT_NEAR (grown (1.0f, { 0.0f, 0.0f, 400.0f, 60.0f }).getHeight(), 11.0f, 0.01f) << "at 600 px nothing changes";
+
+    // A box whose three lines are full at 11 units: it grows only as far as
+    // the text still takes three lines.
+    float width = 400.0f;
+    while (wrappedLines (font, text, width - 1.0f) <= 3)
+        width -= 1.0f;
+    const auto tight = grown (0.75f, { 0.0f, 0.0f, width, 60.0f });
+    EXPECT_GE (tight.getHeight(), 11.0f);
+    EXPECT_LT (tight.getHeight(), 12.0f);
+    EXPECT_LE (wrappedLines (tight, text, width), 3);
+
+    EXPECT_NEAR (grown (0.75f, { 0.0f, 0.0f, width, 30.0f }).getHeight(), 11.0f, 0.01f) << "too low even for the text as set";
 }
 } // namespace
