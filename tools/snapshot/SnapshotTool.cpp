@@ -4,6 +4,7 @@
 #include "DemoProgramme.h"
 #include "FileReplacement.h"
 #include "HeadlessEditor.h"
+#include "QuickPng.h"
 #include "SnapshotOptions.h"
 #include "editor/BHScopeComponent.h"
 #include "editor/PluginEditor.h"
@@ -211,7 +212,7 @@ int runSnapshotTool (const std::vector<juce::String>& args, std::ostream& out, s
     const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, static_cast<float> (o.scale));
     if (! image.isValid())
         return fail (err, "the editor drew nothing");
-    const auto writePng = [&image] (juce::OutputStream& stream) { return juce::PNGImageFormat().writeImageToStream (image, stream); };
+    const auto writePng = [&image] (juce::OutputStream& stream) { return writeQuickPng (image, stream); };
     if (! replaceFileContents (outputFile, writePng, error))
         return fail (err, error);
 

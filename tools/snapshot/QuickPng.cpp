@@ -1,0 +1,73 @@
+#include "QuickPng.h"
+
+#include <png.h>
+
+#include <vector>
+#include <zlib.h>
+
+namespace
+{
+void writeToStream (png_structp png, png_bytep data, size_t count)
+{
+    auto* stream = static_cast<juce::OutputStream*> (png_get_io_ptr (png));
+    if (! stream->write (data, count))
+        png_error (png, "write failed");
+}
+
+void flushNothing (png_structp) {}
+} // namespace
+
+bool writeQuickPng (const juce::Image& image, juce::OutputStream& stream)
+{
+    if (! image.isValid())
+        return false;
+    png_structp png = png_create_write_struct (PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (png == nullptr)
+        return false;
+    png_infop info = png_create_info_struct (png);
+    if (info == nullptr)
+    {
+        png_destroy_write_struct (&png, nullptr);
+        return false;
+    }
+
+    const int width = image.getWidth(), height = image.getHeight();
+    const bool alpha = image.hasAlphaChannel();
+    const int channels = alpha ? 4 : 3;
+    std::vector<png_byte> row (static_cast<size_t> (width * channels));
+
+    // libpng reports its errors by a long jump back here; nothing that needs
+    // destroying is made in between.
+    if (setjmp (png_jmpbuf (png)))
+    {
+        png_destroy_write_struct (&png, &info);
+        return false;
+    }
+
+    png_set_write_fn (png, &stream, writeToStream, flushNothing);
+    png_set_compression_level (png, Z_BEST_SPEED);
+    png_set_filter (png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_set_IHDR (png, info, static_cast<png_uint_32> (width), static_cast<png_uint_32> (height), 8,
+                  alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                  PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_write_info (png, info);
+
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < height; ++y)
+    {
+        auto* out = row.data();
+        for (int x = 0; x < width; ++x)
+        {
+            auto colour = pixels.getPixelColour (x, y); // straight alpha
+            *out++ = colour.getRed();
+            *out++ = colour.getGreen();
+            *out++ = colour.getBlue();
+            if (alpha)
+                *out++ = colour.getAlpha();
+        }
+        png_write_row (png, row.data());
+    }
+    png_write_end (png, info);
+    png_destroy_write_struct (&png, &info);
+    return true;
+}
