@@ -24,9 +24,11 @@ constexpr int faceplatePixels = 1254;
 // the one resolution it draws); invalid when it does not decode.
 FilmStrip knobStrip (bool doubleResolution);
 
-// The other pictures, decoded once through JUCE's image cache; an invalid
-// image when a resource does not decode (or, for the faceplate, is not the
-// size the bypass patch was cut for).
+// The other pictures: the toggle strip decoded once through JUCE's image
+// cache, the faceplate and the bypass patches decoded on each call (the
+// editor reduces them once per size and keeps only that); an invalid image
+// when a resource does not decode (or, for the faceplate, is not the size
+// the bypass patch was cut for).
 juce::Image toggleStrip (bool doubleResolution);
 juce::Image faceplate (bool doubleResolution);
 juce::Image bypassPatch (bool bypassed, bool doubleResolution);
