@@ -117,7 +117,12 @@ private:
     {
         float scale = 0.0f;
         bool vintage = false;
-        PixelPicture panel, patchActive, patchBypassed, light;
+        PixelPicture panel, patchActive, patchBypassed;
+        // The light is smooth, so on a display of scale 2 or more it is
+        // kept at half the pixels each way (a quarter of the memory and of
+        // the work of making it) and stretched as it is drawn.
+        juce::Image light;
+        float lightScale = 0.0f; // its pixels per unit
     };
     PanelArt panelArt;
     std::unique_ptr<juce::Drawable> logoModern;

@@ -112,11 +112,12 @@ void PluginEditor::SkinContent::prepareArt (float scale)
 
     if (vintage)
     {
-        juce::Image light (juce::Image::ARGB, pixels, pixels, true, juce::SoftwareImageType());
-        juce::Graphics g (light);
-        g.addTransform (juce::AffineTransform::scale (scale));
+        art.lightScale = scale >= 2.0f ? 0.5f * scale : scale;
+        const int lightPixels = std::max (1, static_cast<int> (std::ceil (600.0f * art.lightScale - 0.001f)));
+        art.light = juce::Image (juce::Image::ARGB, lightPixels, lightPixels, true, juce::SoftwareImageType());
+        juce::Graphics g (art.light);
+        g.addTransform (juce::AffineTransform::scale (art.lightScale));
         paintVintageLight (g);
-        art.light = { light, {} };
     }
 }
 
@@ -222,7 +223,15 @@ void PluginEditor::SkinContent::paintOverChildren (juce::Graphics& g)
         return;
     const float scale = physicalScale (g);
     prepareArt (scale);
-    drawPixelPicture (g, owner.panelArt.light, scale);
+    const auto& art = owner.panelArt;
+    if (art.lightScale == scale)
+    {
+        drawPixelPicture (g, { art.light, {} }, scale);
+        return;
+    }
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
+    g.drawImageTransformed (art.light, juce::AffineTransform::scale (1.0f / art.lightScale));
 }
 
 // A warm glow from above the panel, a shade toward the floor and darkened
