@@ -118,9 +118,10 @@ private:
         float scale = 0.0f;
         bool vintage = false;
         PixelPicture panel, patchActive, patchBypassed;
-        // The light is smooth, so on a display of scale 2 or more it is
-        // kept at half the pixels each way (a quarter of the memory and of
-        // the work of making it) and stretched as it is drawn.
+        // The light is smooth, so above twice the design size in physical
+        // pixels (1200 px on a double-scale display, say) it is kept at half
+        // the pixels each way (a quarter of the memory and of the work of
+        // making it) and stretched as it is drawn; up to twice it is copied.
         juce::Image light;
         float lightScale = 0.0f; // its pixels per unit
     };

@@ -112,7 +112,7 @@ void PluginEditor::SkinContent::prepareArt (float scale)
 
     if (vintage)
     {
-        art.lightScale = scale >= 2.0f ? 0.5f * scale : scale;
+        art.lightScale = scale > 2.0f ? 0.5f * scale : scale;
         const int lightPixels = std::max (1, static_cast<int> (std::ceil (600.0f * art.lightScale - 0.001f)));
         art.light = juce::Image (juce::Image::ARGB, lightPixels, lightPixels, true, juce::SoftwareImageType());
         juce::Graphics g (art.light);
