@@ -1,6 +1,7 @@
-// The audio thread's work on every block: slicing, the latency-matched dry
-// path, the models, the click-free Character change, the bypass crossfade and
-// the fade around an oversampling switch. Nothing here allocates or locks.
+// The audio thread's work on every block: slicing, then for each slice the
+// latency-matched dry path, the models, the click-free Character change, the
+// bypass crossfade and the fade around an oversampling switch, each a stage
+// of its own. Nothing here allocates or locks.
 #include "plugin/PluginProcessor.h"
 
 #include <cmath>
@@ -52,25 +53,27 @@ void PluginProcessor::processAudio (juce::AudioBuffer<float>& buffer, bool hostB
 
 void PluginProcessor::processSlice (juce::AudioBuffer<float>& buffer, int pos, int n, int numModels, bool hostBypassed)
 {
-    captureDry (buffer, pos, n, numModels);
+    // The first two channels, the ones with a model, are processed in place.
+    float* channels[2] {};
+    for (int ch = 0; ch < numModels; ++ch)
+        channels[ch] = buffer.getWritePointer (ch, pos);
+    const float* const dry[2] { dryDelay.output (0), dryDelay.output (1) };
 
-    const bool bypassed = hostBypassed || bypassParameterOn();
-    if (const float target = bypassed ? 1.0f : 0.0f; target != bypassMix.target)
-        bypassMix.setTarget (target, bypassMix.rampLength <= 0); // no ramp length: jump
-    const bool mixNeeded = bypassed || bypassMix.countdown > 0;
+    dryDelay.process (channels, numModels, n);
+    const bool bypassMixNeeded = bypassCrossfade.setBypassed (hostBypassed || bypassParameterOn());
 
     const int wanted = characterFromParameter();
-    int switchAt = -1;
-    const bool steady = ! advanceCharacterTransition (wanted, n, numModels, switchAt);
+    const auto transition = characterCrossfade.advance (wanted != activePreset, n, numModels);
+    const int switchAt = transition.switchAt;
 
     if (switchAt < 0)
     {
-        runModels (buffer, pos, 0, n, numModels);
+        runModels (channels, 0, n, numModels);
     }
     else
     {
         if (switchAt > 0)
-            runModels (buffer, pos, 0, switchAt, numModels);
+            runModels (channels, 0, switchAt, numModels);
         if (wanted != activePreset)
         {
             // The output is fully dry here, so the reconfiguration is inaudible.
@@ -79,102 +82,16 @@ void PluginProcessor::processSlice (juce::AudioBuffer<float>& buffer, int pos, i
             applyCharacter (models[1], wanted);
         }
         if (switchAt < n)
-            runModels (buffer, pos, switchAt, n, numModels);
+            runModels (channels, switchAt, n, numModels);
     }
 
-    followPowerAndMixTransition (buffer, pos, n, numModels, steady);
-    if (mixNeeded)
-        mixBypass (buffer, pos, n, numModels);
-    fadeAroundOversamplingSwitch (buffer, pos, n, numModels);
+    characterCrossfade.process (channels, dry, numModels, n, transition.steady);
+    if (bypassMixNeeded)
+        bypassCrossfade.process (channels, dry, numModels, n);
+    switchFade.process (channels, numModels, n);
 }
 
-// The first two channels, the ones with a model, keep a dry copy.
-void PluginProcessor::captureDry (juce::AudioBuffer<float>& buffer, int pos, int n, int numModels)
-{
-    if (numModels == 0)
-        return;
-
-    for (int ch = 0; ch < numModels; ++ch)
-    {
-        const float* in = buffer.getReadPointer (ch, pos);
-        float* dry = dryBuffer.getWritePointer (ch);
-        float* line = dryDelayLines[ch];
-        int w = dryWriteIndex;
-        for (int i = 0; i < n; ++i)
-        {
-            // Write before read: a delay of 0 passes the input straight through.
-            // A NaN or infinity from the host would poison every mix with the
-            // dry signal (bypass crossfade, Character fade), so it becomes 0
-            // here as it does in the models; finite input stays bit-exact.
-            line[w] = std::isfinite (in[i]) ? in[i] : 0.0f;
-            int r = w - dryDelaySamples;
-            if (r < 0)
-                r += dryLineLength;
-            dry[i] = line[r];
-            if (++w == dryLineLength)
-                w = 0;
-        }
-    }
-    dryWriteIndex = (dryWriteIndex + n) % dryLineLength;
-}
-
-// Returns false when no transition is running (the slice is steady).
-bool PluginProcessor::advanceCharacterTransition (int wanted, int n, int numModels, int& switchAt)
-{
-    switch (presetFadeState)
-    {
-        case 0:
-            if (wanted == activePreset)
-                return false;
-            for (int ch = 0; ch < numModels; ++ch)
-            {
-                float g = std::sqrt ((wetPower[ch] + 1e-10f) / (dryPower[ch] + 1e-10f));
-                levelMatchGain[ch] = std::isfinite (g) ? std::clamp (g, 0.0625f, 16.0f) : 1.0f;
-            }
-            presetFadeState = 1;
-            break;
-        case 1:
-            if (wanted == activePreset)
-                presetFadeState = 3; // turned back before the switch
-            break;
-        default:
-            if (wanted != activePreset)
-                presetFadeState = 1;
-            break;
-    }
-
-    switchAt = -1;
-    for (int i = 0; i < n; ++i)
-    {
-        switch (presetFadeState)
-        {
-            case 3:
-                presetFade = std::max (presetFade - presetFadeStep, 0.0f);
-                if (presetFade <= 0.0f)
-                    presetFadeState = 0;
-                break;
-            case 2:
-                if (presetHoldCounter-- <= 1)
-                    presetFadeState = 3;
-                break;
-            case 1:
-                presetFade = std::min (presetFade + presetFadeStep, 1.0f);
-                if (presetFade >= 1.0f)
-                {
-                    presetFadeState = 2;
-                    presetHoldCounter = presetHoldSamples;
-                    switchAt = i + 1;
-                }
-                break;
-            default:
-                break;
-        }
-        presetFadeCurve[(size_t) i] = presetFade;
-    }
-    return true;
-}
-
-void PluginProcessor::runModels (juce::AudioBuffer<float>& buffer, int pos, int from, int to, int numModels)
+void PluginProcessor::runModels (float* const* channels, int from, int to, int numModels)
 {
     updateModelGains (numModels);
     const int length = to - from;
@@ -184,9 +101,7 @@ void PluginProcessor::runModels (juce::AudioBuffer<float>& buffer, int pos, int 
     int numReady = 0;
     for (int ch = 0; ch < numModels; ++ch)
     {
-        float* x = buffer.getWritePointer (ch, pos + from);
-        if (x == nullptr)
-            continue;
+        float* x = channels[ch] + from;
         auto& model = models[(size_t) ch];
         if (model.readyToProcess())
         {
@@ -208,89 +123,5 @@ void PluginProcessor::runModels (juce::AudioBuffer<float>& buffer, int pos, int 
     else
     {
         kernel.process (ready, readyChannels, numReady, length);
-    }
-}
-
-void PluginProcessor::followPowerAndMixTransition (juce::AudioBuffer<float>& buffer, int pos, int n, int numModels, bool steady)
-{
-    for (int ch = 0; ch < numModels; ++ch)
-    {
-        float* y = buffer.getWritePointer (ch, pos);
-        const float* d = dryBuffer.getReadPointer (ch);
-
-        // The followers hear the model before the transition mix.
-        float wet = wetPower[ch], dry = dryPower[ch];
-        for (int i = 0; i < n; ++i)
-        {
-            wet += powerSmoothing * (y[i] * y[i] - wet);
-            dry += powerSmoothing * (d[i] * d[i] - dry);
-        }
-        wetPower[ch] = std::isfinite (wet) ? wet : 0.0f;
-        dryPower[ch] = std::isfinite (dry) ? dry : 0.0f;
-
-        if (steady)
-            continue;
-        const float g = levelMatchGain[ch];
-        for (int i = 0; i < n; ++i)
-        {
-            const float f = presetFadeCurve[(size_t) i];
-            if (f >= 1.0f)
-                y[i] = g * d[i];
-            else if (f > 0.0f)
-                y[i] = (1.0f - f) * y[i] + f * g * d[i];
-        }
-    }
-}
-
-void PluginProcessor::mixBypass (juce::AudioBuffer<float>& buffer, int pos, int n, int numModels)
-{
-    for (int i = 0; i < n; ++i)
-        bypassMixCurve[(size_t) i] = bypassMix.advance();
-
-    for (int ch = 0; ch < numModels; ++ch)
-    {
-        float* y = buffer.getWritePointer (ch, pos);
-        const float* d = dryBuffer.getReadPointer (ch);
-        for (int i = 0; i < n; ++i)
-        {
-            const float m = bypassMixCurve[(size_t) i];
-            // Fully bypassed is exactly the delayed input, not a near copy.
-            y[i] = m >= 1.0f ? d[i] : (1.0f - m) * y[i] + m * d[i];
-        }
-    }
-}
-
-void PluginProcessor::fadeAroundOversamplingSwitch (juce::AudioBuffer<float>& buffer, int pos, int n, int numModels)
-{
-    const int state = switchState.load();
-    const float goal = state != 0 ? 0.0f : 1.0f;
-    if (switchGain == goal && goal == 1.0f)
-        return;
-
-    float* channels[2] {};
-    for (int ch = 0; ch < numModels; ++ch)
-        channels[ch] = buffer.getWritePointer (ch, pos);
-
-    for (int i = 0; i < n; ++i)
-    {
-        if (switchGain < goal)
-        {
-            if (switchHold > 0)
-                --switchHold;
-            else
-                switchGain = std::min (switchGain + switchGainStep, goal);
-        }
-        else
-        {
-            switchGain = std::max (switchGain - switchGainStep, goal);
-        }
-        for (int ch = 0; ch < numModels; ++ch)
-            channels[ch][i] *= switchGain;
-    }
-
-    if (state == 1 && switchGain <= 0.0f)
-    {
-        int expected = 1;
-        switchState.compare_exchange_strong (expected, 2);
     }
 }

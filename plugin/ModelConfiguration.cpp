@@ -21,28 +21,9 @@ void PluginProcessor::configureModels()
         model.prepareToPlay (static_cast<float> (hostSampleRate), hostBlockSize);
     }
 
-    dryDelaySamples = std::clamp (static_cast<int32_t> (models[0].latencySamples), 0, dryLineLength - 1);
-    presetFadeState = 0;
-    presetFade = 0.0f;
-    clearDryPath();
-
-    presetFadeStep = static_cast<float> (1.0 / (0.012 * hostSampleRate));
-    presetHoldSamples = std::max (1, static_cast<int32_t> (0.02f * static_cast<float> (hostSampleRate)));
-    presetHoldCounter = 0;
-
-    for (int ch = 0; ch < 2; ++ch)
-    {
-        wetPower[ch] = dryPower[ch] = 0.0f;
-        levelMatchGain[ch] = 1.0f;
-    }
-    powerSmoothing = static_cast<float> (1.0 - std::exp (-1.0 / (0.05 * hostSampleRate)));
-}
-
-void PluginProcessor::clearDryPath() noexcept
-{
-    for (auto& line : dryDelayLines)
-        std::fill (std::begin (line), std::end (line), 0.0f);
-    dryWriteIndex = 0;
+    dryDelay.setDelay (models[0].latencySamples);
+    dryDelay.reset();
+    characterCrossfade.reset();
 }
 
 void PluginProcessor::updateModelGains (int numModels)

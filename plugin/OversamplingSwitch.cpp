@@ -46,9 +46,9 @@ void PluginProcessor::applyOversamplingChange()
         const auto idleFor = juce::Time::getMillisecondCounter() - lastBlock;
         if (idleFor < 2 * blockMs + 100)
         {
-            switchState.store (1);
+            switchFade.requestFadeOut();
             const auto start = juce::Time::getMillisecondCounter();
-            while (switchState.load() == 1 && juce::Time::getMillisecondCounter() - start < 2 * blockMs + 50
+            while (switchFade.isFadingOut() && juce::Time::getMillisecondCounter() - start < 2 * blockMs + 50
                    && ! shuttingDown.load())
                 juce::Thread::sleep (1);
         }
@@ -61,9 +61,7 @@ void PluginProcessor::applyOversamplingChange()
         appliedOversamplingMode = wantMode;
         activePreset = characterFromParameter();
         configureModels();
-        switchGain = 0.0f;
-        switchHold = dryDelaySamples;
-        switchState.store (0);
+        switchFade.fadeInAfter (dryDelay.delay());
     }
     reportLatency();
 }

@@ -81,19 +81,13 @@ void PluginProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
         referenceArithmetic = referenceArithmeticWanted;
         kernel.prepare (kernelCeiling);
 
+        dryDelay.prepare (hostBlockSize);
+        characterCrossfade.prepare (hostSampleRate, hostBlockSize);
         configureModels();
 
-        bypassMix.rampLength = static_cast<int32_t> (std::floor (0.015 * hostSampleRate));
-        bypassMix.setTarget (bypassParameterOn() ? 1.0f : 0.0f, true);
-
-        dryBuffer.setSize (2, hostBlockSize);
-        bypassMixCurve.assign (static_cast<size_t> (hostBlockSize), 0.0f);
-        presetFadeCurve.assign (static_cast<size_t> (hostBlockSize), 0.0f);
-
-        switchState.store (0);
-        switchGain = 1.0f;
-        switchHold = 0;
-        switchGainStep = static_cast<float> (1.0 / (0.005 * hostSampleRate));
+        bypassCrossfade.prepare (hostSampleRate, hostBlockSize);
+        bypassCrossfade.reset (bypassParameterOn());
+        switchFade.prepare (hostSampleRate);
     }
     reportLatency();
 }
@@ -117,5 +111,5 @@ void PluginProcessor::releaseResources()
         model.scopeFifo.reset();
         model.resetProcessingState();
     }
-    clearDryPath();
+    dryDelay.reset();
 }

@@ -6,11 +6,14 @@
 #include "dsp/StereoTransformerKernel.h"
 #include "dsp/TransformerModel.h"
 #include "feedback/FeedbackSender.h"
+#include "plugin/BypassCrossfade.h"
+#include "plugin/CharacterCrossfade.h"
+#include "plugin/DryDelay.h"
+#include "plugin/OversamplingSwitchFade.h"
 #include "plugin/OversamplingSwitchRequest.h"
 
 #include <array>
 #include <atomic>
-#include <vector>
 
 class PluginProcessor;
 
@@ -80,10 +83,10 @@ public:
     const Model& getModel (int channel) const noexcept { return models[(size_t) channel]; }
     struct CharacterTransition
     {
-        int state;
+        CharacterCrossfade::State state;
         float fade;
     };
-    CharacterTransition getCharacterTransition() const noexcept { return { presetFadeState, presetFade }; }
+    CharacterTransition getCharacterTransition() const noexcept { return { characterCrossfade.state(), characterCrossfade.fade() }; }
 
     // For tests and benchmarks: run the models through their straightforward
     // per-channel code instead of the stereo kernel, or hold the kernel to an
@@ -98,15 +101,9 @@ public:
 private:
     void processAudio (juce::AudioBuffer<float>& buffer, bool hostBypassed);
     void processSlice (juce::AudioBuffer<float>& buffer, int pos, int n, int numModels, bool hostBypassed);
-    void captureDry (juce::AudioBuffer<float>& buffer, int pos, int n, int numModels);
-    bool advanceCharacterTransition (int wanted, int n, int numModels, int& switchAt);
-    void runModels (juce::AudioBuffer<float>& buffer, int pos, int from, int to, int numModels);
-    void followPowerAndMixTransition (juce::AudioBuffer<float>& buffer, int pos, int n, int numModels, bool steady);
-    void mixBypass (juce::AudioBuffer<float>& buffer, int pos, int n, int numModels);
-    void fadeAroundOversamplingSwitch (juce::AudioBuffer<float>& buffer, int pos, int n, int numModels);
+    void runModels (float* const* channels, int from, int to, int numModels);
 
     void configureModels();
-    void clearDryPath() noexcept;
     void applyCharacter (Model& model, int character);
     void updateModelGains (int numModels);
     void applyOversamplingChange();
@@ -140,40 +137,19 @@ private:
     int32_t hostBlockSize = 0;
     int32_t appliedOversamplingMode = 0;
 
-    // Bypass: 0 fully processed, 1 fully (delayed) dry.
-    corvane::LinearRamp bypassMix { 0.0f };
-    juce::AudioBuffer<float> dryBuffer;
-    std::vector<float> bypassMixCurve;
+    // The audio path around the models, each stage in the order a slice
+    // meets it (BlockProcessing.cpp).
+    DryDelay dryDelay;
+    CharacterCrossfade characterCrossfade;
+    int32_t activePreset = 0; // the Character the models are configured with
+    BypassCrossfade bypassCrossfade;
+    OversamplingSwitchFade switchFade;
 
-    // Latency-matched dry path: the model's latency never exceeds 63 samples.
-    static constexpr int dryLineLength = 64;
-    float dryDelayLines[2][dryLineLength] {};
-    int32_t dryWriteIndex = 0;
-    int32_t dryDelaySamples = 0;
-
-    // Click-free Character change: 0 idle, 1 fading to dry, 2 holding, 3 fading back.
-    int32_t presetFadeState = 0;
-    float presetFade = 0.0f;
-    float presetFadeStep = 0.0f;
-    int32_t presetHoldSamples = 0;
-    int32_t presetHoldCounter = 0;
-    std::vector<float> presetFadeCurve;
-    int32_t activePreset = 0;
-    float wetPower[2] {};
-    float dryPower[2] {};
-    float levelMatchGain[2] { 1.0f, 1.0f };
-    float powerSmoothing = 0.0f;
-
-    // Oversampling-switch handshake: 0 idle, 1 fade-out requested, 2 silent.
     OversamplingSwitchRequest::Ptr switchRequest;
     std::atomic<bool> shuttingDown { false }; // ends a switch's fade-out wait early
-    std::atomic<int32_t> switchState { 0 };
     std::atomic<juce::uint32> lastBlockMs { 0 };
     std::atomic<juce::uint32> lastSignalMs { 0 };
     std::atomic<int32_t> lastBlockSize { 0 };
-    float switchGain = 1.0f;
-    float switchGainStep = 0.0f;
-    int32_t switchHold = 0;
 
     juce::CriticalSection stateLock;
     juce::CriticalSection latencyReportLock; // reentrant: a host may prepare again from inside the report

@@ -62,7 +62,7 @@ TEST (CharacterChange, FadesToDryHoldsAndFadesBackAt48k)
     while ((t = stepper.step()).fade > 0.0f && fall < 5000)
         ++fall;
     EXPECT_EQ (fall + 1, 577);
-    EXPECT_EQ (t.state, 0);
+    EXPECT_EQ (t.state, CharacterCrossfade::State::idle);
 }
 
 TEST (CharacterChange, TurningBackBeforeTheSwitchNeverSwitches)
@@ -78,7 +78,7 @@ TEST (CharacterChange, TurningBackBeforeTheSwitchNeverSwitches)
     for (int i = 0; i < 600; ++i)
         stepper.step();
     const auto t = h.processor->getCharacterTransition();
-    EXPECT_EQ (t.state, 0);
+    EXPECT_EQ (t.state, CharacterCrossfade::State::idle);
     EXPECT_EQ (t.fade, 0.0f);
     EXPECT_EQ (h.processor->getActiveCharacter(), 0);
     EXPECT_EQ (h.processor->getModel (0).config.name, "Jensen JT-115K-E");
