@@ -1,5 +1,7 @@
 #include "dsp/TransformerConfig.h"
 
+#include "dsp/Characters.h"
+
 namespace corvane
 {
 
@@ -106,25 +108,15 @@ TransformerConfig TransformerConfig::Finemet_FT3M()
 
 CrossoverCurve crossoverCurveForPreset(int presetIndex) noexcept
 {
-    switch (presetIndex)
-    {
-        case 0:
-            return { 0.55f, { 0.0f, -0.1571f, -0.3104f, -0.4612f, -0.61f, -0.7568f,
-                              -0.9014f, -1.0433f, -1.1815f, -1.3153f, -1.4437f } };
-        case 1:
-            return { 0.16f, { 0.0f, -0.1436f, -0.2922f, -0.4474f, -0.611f, -0.7847f,
-                              -0.9694f, -1.1638f, -1.3611f, -1.5487f, -1.7104f } };
-        default:
-            return { 0.7f, { 0.0f, -0.1369f, -0.2773f, -0.421f, -0.567f, -0.7145f,
-                             -0.8623f, -1.0092f, -1.1538f, -1.2946f, -1.4307f } };
-    }
+    return characterAt(presetIndex).crossoverCurve;
 }
 
 std::array<TransformerConfig, numCharacters> builtInConfigs()
 {
-    return { TransformerConfig::Jensen_JT115KE(),
-             TransformerConfig::Neve_LI1166_Output(),
-             TransformerConfig::Finemet_FT3M() };
+    std::array<TransformerConfig, numCharacters> configs;
+    for (size_t i = 0; i < configs.size(); ++i)
+        configs[i] = characters[i].config();
+    return configs;
 }
 
 } // namespace corvane

@@ -70,10 +70,11 @@ struct CrossoverCurve
 
 inline constexpr int numCharacters = 3;
 
-// Character 0 Jensen, 1 Neve; any other index takes the FINEMET curve.
+// The curve of a character (dsp/Characters.h); an index out of range takes
+// the nearest end.
 CrossoverCurve crossoverCurveForPreset(int presetIndex) noexcept;
 
-// The three characters in Character-parameter order: Jensen, Neve, FINEMET.
+// The characters' constants in Character-parameter order: Jensen, Neve, FINEMET.
 std::array<TransformerConfig, numCharacters> builtInConfigs();
 
 } // namespace corvane

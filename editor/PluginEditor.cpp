@@ -1,6 +1,7 @@
 #include "editor/PluginEditor.h"
 
 #include "BinaryData.h"
+#include "dsp/Characters.h"
 #include "editor/PanelLayout.h"
 #include "editor/UiColours.h"
 #include "feedback/FeedbackEndpoint.h"
@@ -43,6 +44,39 @@ bool storedSkinIsVintage()
     if (preferencesFileOverride() == juce::File())
         moveFormerPreferences (formerPreferencesFile(), preferencesFile());
     return readSkinChoice (skinPreferencesFile()).value_or (true);
+}
+
+juce::String textOf (std::string_view text)
+{
+    return juce::String::fromUTF8 (text.data(), static_cast<int> (text.size()));
+}
+
+// The character selector's positions, left to right: each one's letter, the
+// Character index it selects, and the letters explained for the tooltip.
+struct CharacterSelectorPositions
+{
+    juce::StringArray labels;
+    juce::Array<int> values;
+    juce::String tooltip;
+};
+
+CharacterSelectorPositions characterSelectorPositions()
+{
+    CharacterSelectorPositions positions;
+    for (int position = 0; position < corvane::numCharacters; ++position)
+    {
+        for (int index = 0; index < corvane::numCharacters; ++index)
+        {
+            const auto& character = corvane::characters[(size_t) index];
+            if (character.selectorPosition != position)
+                continue;
+            positions.labels.add (textOf (character.selectorLabel));
+            positions.values.add (index);
+            positions.tooltip << (position > 0 ? "  " : "") << textOf (character.selectorLabel) << " = "
+                              << textOf (character.selectorHint) << ".";
+        }
+    }
+    return positions;
 }
 } // namespace
 
@@ -93,10 +127,11 @@ PluginEditor::PluginEditor (PluginProcessor& p)
     characterSelector.caption = "CHARACTER";
     characterSelector.setComponentID ("character");
     characterSelector.accent = UiColours::arcInput;
-    characterSelector.setTooltip ("B = bloomier (N-style).  T = tighter (J-style).  C = cleaner (nanocrystalline).");
+    const auto characterPositions = characterSelectorPositions();
+    characterSelector.setTooltip (characterPositions.tooltip);
     skinContent.addAndMakeVisible (characterSelector);
     if (auto* preset = state.getParameter (ParamID::Preset))
-        characterSelector.attachTo (*preset, { "B", "T", "C" }, { 1, 0, 2 });
+        characterSelector.attachTo (*preset, characterPositions.labels, characterPositions.values);
 
     oversamplingSelector.caption = "OVERSAMPLING";
     oversamplingSelector.setComponentID ("oversampling");

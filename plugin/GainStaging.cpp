@@ -1,5 +1,7 @@
 #include "plugin/GainStaging.h"
 
+#include "dsp/Characters.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,39 +11,16 @@ namespace
 // linear region; the output makes it back up with 14 dB.
 constexpr float inputOffsetDb = -8.4f;
 constexpr float outputOffsetDb = 14.0f;
-
-struct CharacterStaging
-{
-    float levelOffsetDb;
-    float effectiveCrossover; // xe
-    float trimDb;
-};
-
-CharacterStaging stagingFor (int character, float x) noexcept
-{
-    switch (character)
-    {
-        case 0:
-            return { -1.5f, x, x > 0.0f ? -1.0f * (2.0f - x) * x : 0.0f };
-        case 1:
-        {
-            // The Neve core widens fast: ease the amount in and trim harder.
-            const float y = 0.5f * std::pow (x, 1.5f);
-            return { 0.0f, y, x > 0.0f ? y * (-16.666666f * y - 1.6666666f) : 0.0f };
-        }
-        default:
-            return { -0.15f, x, x > 0.0f ? -1.5f * (2.0f - x) * x : 0.0f };
-    }
-}
 } // namespace
 
 GainTargets computeGainTargets (float inputGainDb, float outputGainDb, int character, float x) noexcept
 {
-    const auto staging = stagingFor (character, x);
+    const auto& entry = corvane::characterAt (character);
+    const auto staging = entry.hysteresisStaging (x);
 
     GainTargets t;
     t.inputDb = inputGainDb + inputOffsetDb;
-    t.outputDb = staging.levelOffsetDb + outputOffsetDb + outputGainDb + staging.trimDb;
+    t.outputDb = entry.levelOffsetDb + outputOffsetDb + outputGainDb + staging.trimDb;
     t.inputGain = std::pow (10.0f, t.inputDb / 20.0f);
     t.outputGain = std::pow (10.0f, t.outputDb / 20.0f);
 

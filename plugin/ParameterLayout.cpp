@@ -1,11 +1,17 @@
 #include "plugin/ParameterLayout.h"
 #include "plugin/ParamIDs.h"
 
+#include "dsp/Characters.h"
+
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
     using namespace corvane;
     const auto gainRange = juce::NormalisableRange<float> (-40.0f, 20.0f, 0.1f);
     const auto dbAttributes = juce::AudioParameterFloatAttributes().withLabel ("dB");
+
+    juce::StringArray characterChoices;
+    for (const auto& character : characters)
+        characterChoices.add (juce::String (character.choiceName.data(), character.choiceName.size()));
 
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { ParamID::InputGain, 1 },
@@ -19,7 +25,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
                                                              juce::AudioParameterFloatAttributes().withLabel ("%")));
     layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { ParamID::Preset, 1 },
                                                               "Character",
-                                                              juce::StringArray { "Mode 1", "Mode 2", "Mode 3" },
+                                                              characterChoices,
                                                               0));
     layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { ParamID::Bypass, 1 },
                                                             "Bypass", false));

@@ -84,6 +84,15 @@ struct ClickCase
     float after;      // parameter value after it
 };
 
+// The panel's order is not the parameter's: bloomier, tighter, cleaner.
+TEST_F (SegmentedSelectorTest, CharacterPositionsKeepThePanelOrder)
+{
+    auto& character = selector (true);
+    EXPECT_EQ (character.labels, (juce::StringArray { "B", "T", "C" }));
+    EXPECT_EQ (character.values, (juce::Array<int> { 1, 0, 2 }));
+    EXPECT_EQ (character.getTooltip(), "B = bloomier (N-style).  T = tighter (J-style).  C = cleaner (nanocrystalline).");
+}
+
 TEST_F (SegmentedSelectorTest, ClicksSelectAsOneGestureEach)
 {
     const ClickCase cases[] = {
