@@ -49,7 +49,7 @@ void solveAndCommit (benchmark::State& state)
         if (++i == field.size())
             i = 0;
     }
-    state.SetLabel (config.name);
+    state.SetLabel (std::string (config.name));
     state.SetItemsProcessed (state.iterations());
     state.counters["newton_per_step"] = benchmark::Counter (static_cast<double> (newtonIterations) / static_cast<double> (state.iterations()));
 }

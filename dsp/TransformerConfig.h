@@ -2,7 +2,7 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 namespace corvane
 {
@@ -12,7 +12,9 @@ namespace corvane
 // to the record but no computation reads them.
 struct TransformerConfig
 {
-    std::string name = "Default";
+    // A string literal: the audio thread copies configurations on a Character
+    // change, and a view copies without allocating whatever its length.
+    std::string_view name = "Default";
     float lengthA = 0.05f;            // m, magnetic path = lengthA + lengthC + gapLength
     float lengthB = 0.08f;            // m, carried
     float lengthC = 0.06f;            // m

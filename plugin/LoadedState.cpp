@@ -1,24 +1,19 @@
 #include "plugin/LoadedState.h"
-#include "plugin/ParamIDs.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cmath>
 
 namespace
 {
-const std::array<const juce::String*, 6>& knownParameterIds()
+// The parameters the layout made, in its order: what a state can restore.
+juce::StringArray knownParameterIds (const juce::AudioProcessorValueTreeState& apvts)
 {
-    using namespace corvane::ParamID;
-    static const std::array<const juce::String*, 6> ids { &InputGain, &OutputGain, &Preset, &Crossover, &Bypass, &Oversampling };
+    juce::StringArray ids;
+    for (const auto* parameter : apvts.processor.getParameters())
+        if (const auto* withId = dynamic_cast<const juce::AudioProcessorParameterWithID*> (parameter))
+            ids.add (withId->paramID);
     return ids;
-}
-
-bool isKnownParameterId (const juce::String& id)
-{
-    const auto& ids = knownParameterIds();
-    return std::any_of (ids.begin(), ids.end(), [&] (const auto* known) { return id == *known; });
 }
 
 bool isParamFor (const juce::ValueTree& child, const juce::String& id)
@@ -76,11 +71,12 @@ LoadedState readLoadedState (const juce::XmlElement& root, const juce::AudioProc
     loaded.tree = juce::ValueTree::fromXml (root);
     loaded.future = juce::ValueTree ("FUTURE_PARAMS");
 
+    const auto knownIds = knownParameterIds (apvts);
     auto& tree = loaded.tree;
     for (int i = tree.getNumChildren(); --i >= 0;)
     {
         const auto child = tree.getChild (i);
-        const bool known = isKnownParameterId (child.getProperty ("id").toString());
+        const bool known = knownIds.contains (child.getProperty ("id").toString());
         if (child.hasType ("PARAM") && ! known)
         {
             if (loaded.storedVersion > 1)
@@ -94,8 +90,8 @@ LoadedState readLoadedState (const juce::XmlElement& root, const juce::AudioProc
             tree.removeChild (i, nullptr);
         }
     }
-    for (const auto* id : knownParameterIds())
-        settleParameter (tree, *id, apvts);
+    for (const auto& id : knownIds)
+        settleParameter (tree, id, apvts);
 
     removeEvery (tree, kStateVersionAttr);
     removeEvery (tree, kPluginVersionAttr);

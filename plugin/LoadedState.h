@@ -18,7 +18,7 @@ struct LoadedState
 };
 
 // Turns the root element of a state block into the tree the value tree state
-// takes over. Each of the six parameters ends up as exactly one top-level
+// takes over. Each parameter of the layout ends up as exactly one top-level
 // "PARAM" holding a number: the first top-level entry for it whose value is a
 // finite number, clamped and snapped to the parameter's range, or else the
 // parameter's current value. Later duplicates are dropped, so they cannot

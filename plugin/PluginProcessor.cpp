@@ -21,11 +21,6 @@ PluginProcessor::PluginProcessor (EditorFactory factory)
     oversamplingValue = apvts.getRawParameterValue (ParamID::Oversampling);
     bypassParameter = apvts.getParameter (ParamID::Bypass);
 
-    // The audio thread copies configurations into the models on a Character
-    // change; room for the longest name keeps that copy from allocating.
-    for (auto& model : models)
-        model.config.name.reserve (64);
-
     switchRequest = new OversamplingSwitchRequest ([this] { applyOversamplingChange(); });
     apvts.addParameterListener (ParamID::Oversampling, this);
 }

@@ -9,6 +9,9 @@
 namespace
 {
 constexpr int ownStateVersion = 1;
+// The project's version, as the build gives it to every format; for people
+// reading a saved block (the reader ignores it).
+constexpr const char* pluginVersion = JucePlugin_VersionString;
 
 void writeBlock (const juce::XmlElement& xml, juce::MemoryBlock& destData)
 {
@@ -38,7 +41,7 @@ std::unique_ptr<juce::XmlElement> parametersOnly (const juce::XmlElement& full, 
         kept->setAttribute ("value", param->getStringAttribute ("value"));
     }
     xml->setAttribute (kStateVersionAttr, juce::String (ownStateVersion));
-    xml->setAttribute (kPluginVersionAttr, "1.0.0");
+    xml->setAttribute (kPluginVersionAttr, pluginVersion);
     return xml;
 }
 } // namespace
@@ -63,7 +66,7 @@ void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
         }
     }
     xml->setAttribute (kStateVersionAttr, juce::String (version));
-    xml->setAttribute (kPluginVersionAttr, "1.0.0");
+    xml->setAttribute (kPluginVersionAttr, pluginVersion);
 
     writeBlock (*xml, destData);
 

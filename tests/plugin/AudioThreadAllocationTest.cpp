@@ -50,3 +50,24 @@ TEST (AudioThread, ProcessBlockNeverAllocates)
         EXPECT_EQ (allocationsDuring ([&] { h.processor->releaseResources(); }, 2), 0u) << "after release";
     }
 }
+
+// A Character change copies the character's configuration into both models
+// on the audio thread; whatever the length of its name, that copy must not
+// allocate.
+TEST (AudioThread, ApplyingACharacterNeverAllocatesWhateverItsName)
+{
+    auto config = corvane::TransformerConfig::Neve_LI1166_Output();
+    config.name = "A character whose name runs far past any inline string buffer and past the sixty-four characters once reserved for it";
+    const auto curve = corvane::crossoverCurveForPreset (1);
+    auto model = std::make_unique<PluginProcessor::Model>();
+    model->prepareToPlay (48000.0f, 512);
+
+    std::size_t allocations = 0;
+    {
+        const testsupport::ScopedAllocationCounter counter;
+        model->applyConfig (config, curve);
+        allocations = counter.count();
+    }
+    EXPECT_EQ (allocations, 0u);
+    EXPECT_EQ (model->config.name, config.name);
+}

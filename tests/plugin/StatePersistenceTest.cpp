@@ -63,7 +63,7 @@ TEST (StatePersistence, FreshSaveHasTheDocumentedBytes)
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getTagName(), "Parameters");
     EXPECT_EQ (xml->getStringAttribute ("stateVersion"), "1");
-    EXPECT_EQ (xml->getStringAttribute ("pluginVersion"), "1.0.0");
+    EXPECT_EQ (xml->getStringAttribute ("pluginVersion"), JucePlugin_VersionString);
     EXPECT_FALSE (xml->hasAttribute ("writerStateVersion"));
     EXPECT_EQ (xml->getNumChildElements(), 6);
     for (auto* param : xml->getChildIterator())

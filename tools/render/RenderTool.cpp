@@ -191,7 +191,7 @@ int render (const std::vector<juce::String>& args, std::ostream& out, std::ostre
     if (o.loopPngPath.isNotEmpty())
     {
         const auto character = processor.getModel (0).config.name;
-        if (! writeLoopPng (loop, "B-H loop of the core: " + juce::String (character), cwd.getChildFile (o.loopPngPath), error))
+        if (! writeLoopPng (loop, "B-H loop of the core: " + juce::String (character.data(), character.size()), cwd.getChildFile (o.loopPngPath), error))
             return fail (err, error);
     }
     if (o.stateOutPath.isNotEmpty() && ! saveState (processor, cwd.getChildFile (o.stateOutPath), error))
