@@ -5,7 +5,6 @@
 #include "lookandfeel/LegibleText.h"
 #include "lookandfeel/PixelPicture.h"
 #include "lookandfeel/VintageFont.h"
-#include "plugin/PluginProcessor.h"
 
 #include <cmath>
 #include <cstring>
@@ -55,8 +54,8 @@ juce::Point<float> onPlot (const corvane::ScopePair& point, juce::Rectangle<floa
 }
 } // namespace
 
-BHScopeComponent::BHScopeComponent (PluginProcessor& p, Clock c)
-    : processor (p), clock (std::move (c))
+BHScopeComponent::BHScopeComponent (corvane::ScopeFifo& scopeRing, const SignalActivity& signalActivity, Clock c)
+    : ring (scopeRing), activity (signalActivity), clock (std::move (c))
 {
     setOpaque (true);
     points.reserve (historySize);
@@ -78,14 +77,14 @@ void BHScopeComponent::parentHierarchyChanged() { backdrop = {}; }
 
 bool BHScopeComponent::inputIsLive() const
 {
-    const juce::uint32 lastSignal = processor.getLastSignalMs();
+    const juce::uint32 lastSignal = activity.getLastSignalMs();
     return lastSignal != 0 && clock() - lastSignal <= liveWindowMs;
 }
 
 void BHScopeComponent::timerCallback()
 {
     std::array<corvane::ScopePair, maxPairsPerTick> taken;
-    const int count = processor.getScopeModel().scopeFifo.pop (taken.data(), maxPairsPerTick);
+    const int count = ring.pop (taken.data(), maxPairsPerTick);
 
     if (inputIsLive())
     {

@@ -4,12 +4,11 @@
 
 #include "dsp/ScopeFifo.h"
 #include "editor/GlowingTrace.h"
+#include "plugin/SignalActivity.h"
 
 #include <array>
 #include <functional>
 #include <vector>
-
-class PluginProcessor;
 
 // The live B-H loop of the left channel's transformer core: drains the model's
 // scope ring on a 33 ms timer, keeps the last 512 points and draws them as a
@@ -34,7 +33,9 @@ public:
     static constexpr int maxPairsPerTick = 128;
     static constexpr int tickMs = 33;
 
-    explicit BHScopeComponent (PluginProcessor& processor, Clock clock = juce::Time::getMillisecondCounter);
+    // `ring`: the scope pairs of the left channel's model, drained by this
+    // component alone; `activity`: when audio was last heard.
+    BHScopeComponent (corvane::ScopeFifo& ring, const SignalActivity& activity, Clock clock = juce::Time::getMillisecondCounter);
     ~BHScopeComponent() override;
 
     void paint (juce::Graphics& g) override;
@@ -61,7 +62,8 @@ private:
     // next paint will draw it.
     void repaintTrace();
 
-    PluginProcessor& processor;
+    corvane::ScopeFifo& ring;
+    const SignalActivity& activity;
     Clock clock;
     std::array<corvane::ScopePair, historySize> history {};
     int historyWrite = 0;

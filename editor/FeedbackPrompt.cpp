@@ -1,7 +1,9 @@
 #include "editor/FeedbackPrompt.h"
+#include "editor/UiColours.h"
 
 #include "feedback/FeedbackText.h"
 #include "feedback/Outbox.h"
+#include "lookandfeel/VintageFont.h"
 
 namespace
 {
@@ -62,7 +64,8 @@ void FeedbackPrompt::showCard (beta::FeedbackStage stage)
         stage,
         [this, stage] (const juce::String& text) { send (stage, text); },
         [this] { dismissLater(); },
-        facts.os);
+        facts.os,
+        BetaFeedbackCard::Style { UiColours::accent, vintageFont });
 
     card->setBounds (0, 0, 600, 600);
     content.addAndMakeVisible (*card);

@@ -98,7 +98,7 @@ void PluginEditor::storeSkinChoice (bool vintage)
 }
 
 PluginEditor::PluginEditor (PluginProcessor& p)
-    : juce::AudioProcessorEditor (p), pluginProcessor (p), scopeView (p)
+    : juce::AudioProcessorEditor (p), pluginProcessor (p), scopeView (p.getScopeModel().scopeFifo, p)
 {
     using namespace corvane;
     auto& state = p.getValueTreeState();

@@ -2,9 +2,7 @@
 
 #include "feedback/FeedbackText.h"
 #include "feedback/Outbox.h"
-#include "editor/UiColours.h"
 #include "lookandfeel/LegibleText.h"
-#include "lookandfeel/VintageFont.h"
 
 namespace
 {
@@ -23,8 +21,10 @@ const juce::Colour sendText { 0xff121110 };
 BetaFeedbackCard::BetaFeedbackCard (beta::FeedbackStage stageToAsk,
                                     std::function<void (const juce::String&)> sendHandler,
                                     std::function<void()> dismissHandler,
-                                    const juce::String& operatingSystem)
+                                    const juce::String& operatingSystem,
+                                    Style cardStyle)
     : stage (stageToAsk),
+      style (std::move (cardStyle)),
       onSend (std::move (sendHandler)),
       onDismiss (std::move (dismissHandler)),
       footer (footerText (operatingSystem))
@@ -34,20 +34,20 @@ BetaFeedbackCard::BetaFeedbackCard (beta::FeedbackStage stageToAsk,
     textEditor.setMultiLine (true, true);
     textEditor.setReturnKeyStartsNewLine (true);
     textEditor.setInputRestrictions (maxTextLength);
-    textEditor.setFont (vintageFont (14.0f, false));
+    textEditor.setFont (style.font (14.0f, false));
     textEditor.setIndents (10, 8);
     textEditor.setTextToShowWhenEmpty ("What do you like? What is missing? Anything that bugs you?", placeholderText);
     textEditor.setColour (juce::TextEditor::backgroundColourId, fieldBackground);
     textEditor.setColour (juce::TextEditor::textColourId, bodyText);
     textEditor.setColour (juce::TextEditor::outlineColourId, fieldOutline);
-    textEditor.setColour (juce::TextEditor::focusedOutlineColourId, UiColours::accent);
-    textEditor.setColour (juce::TextEditor::highlightColourId, UiColours::accent.withAlpha ((juce::uint8) 0x59));
-    textEditor.setColour (juce::CaretComponent::caretColourId, UiColours::accent);
+    textEditor.setColour (juce::TextEditor::focusedOutlineColourId, style.accent);
+    textEditor.setColour (juce::TextEditor::highlightColourId, style.accent.withAlpha ((juce::uint8) 0x59));
+    textEditor.setColour (juce::CaretComponent::caretColourId, style.accent);
     textEditor.onTextChange = [this] { sendButton.setEnabled (beta::feedbackTextOk (textEditor.getText())); };
     addAndMakeVisible (textEditor);
 
     sendButton.setEnabled (false);
-    sendButton.setColour (juce::TextButton::buttonColourId, UiColours::accent);
+    sendButton.setColour (juce::TextButton::buttonColourId, style.accent);
     sendButton.setColour (juce::TextButton::textColourOffId, sendText);
     sendButton.onClick = [this] { send(); };
     addAndMakeVisible (sendButton);
@@ -109,17 +109,17 @@ void BetaFeedbackCard::paint (juce::Graphics& g)
 
     g.setColour (panelFill);
     g.fillRoundedRectangle ({ 80.0f, 118.0f, 440.0f, 360.0f }, 12.0f);
-    g.setColour (UiColours::accent.withAlpha ((juce::uint8) 0xd9));
+    g.setColour (style.accent.withAlpha ((juce::uint8) 0xd9));
     g.drawRoundedRectangle ({ 80.5f, 118.5f, 439.0f, 359.0f }, 12.0f, 1.0f);
 
-    g.setColour (UiColours::accent);
-    g.setFont (vintageFont (19.0f, true));
+    g.setColour (style.accent);
+    g.setFont (style.font (19.0f, true));
 
     if (sent)
     {
         g.drawText ("THANK YOU", juce::Rectangle<int> (80, 118, 440, 320), juce::Justification::centred, true);
         g.setColour (bodyText);
-        g.setFont (vintageFont (14.0f, false));
+        g.setFont (style.font (14.0f, false));
         g.drawText ("Your feedback is on its way.", juce::Rectangle<int> (80, 178, 440, 300), juce::Justification::centred, true);
         return;
     }
@@ -127,13 +127,13 @@ void BetaFeedbackCard::paint (juce::Graphics& g)
     g.drawText ("ONE WEEK WITH CORVANEMODEL", juce::Rectangle<int> (104, 146, 392, 26), juce::Justification::centred, true);
 
     g.setColour (bodyText);
-    g.setFont (vintageFont (14.0f, false));
+    g.setFont (style.font (14.0f, false));
     g.drawFittedText ("Before you carry on, tell us in a few words how it is going. The sound keeps running while you write.",
                       { 104, 184, 392, 64 }, juce::Justification::centred, 3, 1.0f);
 
     g.setColour (footerColour);
     // Room for five lines, so every member of the message can be named.
     const juce::Rectangle<int> footerBox { 104, 398, 282, 72 };
-    g.setFont (legibleParagraphFont (g, vintageFont (11.0f, false), footer, footerBox.toFloat(), 5));
+    g.setFont (legibleParagraphFont (g, style.font (11.0f, false), footer, footerBox.toFloat(), 5));
     g.drawFittedText (footer, footerBox, juce::Justification::centredLeft, 5, 1.0f);
 }

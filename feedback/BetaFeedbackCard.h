@@ -13,12 +13,21 @@ class BetaFeedbackCard : public juce::Component,
                          public juce::Timer
 {
 public:
+    // What the card is drawn with, given by whoever shows it so the card
+    // matches the window it lies over.
+    struct Style
+    {
+        juce::Colour accent; // title, outlines, caret, selection and the send button
+        std::function<juce::Font (float height, bool semiBold)> font;
+    };
+
     // operatingSystem is the name that travels with the message, shown in the
     // footer so the card says exactly what is sent.
     BetaFeedbackCard (beta::FeedbackStage stage,
                       std::function<void (const juce::String&)> onSend,
                       std::function<void()> onDismiss,
-                      const juce::String& operatingSystem);
+                      const juce::String& operatingSystem,
+                      Style style);
     ~BetaFeedbackCard() override;
 
     void paint (juce::Graphics& g) override;
@@ -37,6 +46,7 @@ private:
     void send();
 
     const beta::FeedbackStage stage;
+    const Style style;
     std::function<void (const juce::String&)> onSend;
     std::function<void()> onDismiss;
     const juce::String footer;

@@ -11,6 +11,7 @@
 #include "plugin/DryDelay.h"
 #include "plugin/OversamplingSwitchFade.h"
 #include "plugin/OversamplingSwitchRequest.h"
+#include "plugin/SignalActivity.h"
 
 #include <array>
 #include <atomic>
@@ -23,7 +24,8 @@ class PluginProcessor;
 juce::AudioProcessorEditor* createPluginEditor (PluginProcessor&);
 
 class PluginProcessor : public juce::AudioProcessor,
-                        public juce::AudioProcessorValueTreeState::Listener
+                        public juce::AudioProcessorValueTreeState::Listener,
+                        public SignalActivity
 {
 public:
     using Model = corvane::TransformerChannel;
@@ -74,7 +76,7 @@ public:
     // Read by the editor: the left model feeds the B-H scope; the stamp says
     // whether audio has been heard lately.
     Model& getScopeModel() noexcept { return models[0]; }
-    juce::uint32 getLastSignalMs() const noexcept { return lastSignalMs.load (std::memory_order_relaxed); }
+    juce::uint32 getLastSignalMs() const noexcept override { return lastSignalMs.load (std::memory_order_relaxed); }
 
     // Inspection for tests and the render tool.
     double getHostSampleRate() const noexcept { return hostSampleRate; }

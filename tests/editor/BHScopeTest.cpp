@@ -87,7 +87,7 @@ protected:
 
     PluginProcessor processor;
     juce::uint32 now = 1000;
-    BHScopeComponent scope { processor, [this] { return now; } };
+    BHScopeComponent scope { processor.getScopeModel().scopeFifo, processor, [this] { return now; } };
 };
 
 TEST_F (BHScopeTest, BeforeAnySignalDrawsOnlyAxesGridAndLetters)
@@ -158,7 +158,7 @@ TEST_F (BHScopeTest, PointsBeyondTheScaleLandOnThePlotEdge)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        BHScopeComponent fresh { processor, [this] { return now; } };
+        BHScopeComponent fresh { processor.getScopeModel().scopeFifo, processor, [this] { return now; } };
         fresh.stopTimer();
         fresh.setSize (scopeWidth, scopeHeight);
         hearSignal();
@@ -187,7 +187,7 @@ TEST_F (BHScopeTest, ShortGapsKeepTheTraceLongerOnesFadeInSixTicksAndClear)
     for (const auto& c : cases)
     {
         SCOPED_TRACE ("gap " + std::to_string (c.gapMs) + " ms");
-        BHScopeComponent fresh { processor, [this] { return now; } };
+        BHScopeComponent fresh { processor.getScopeModel().scopeFifo, processor, [this] { return now; } };
         fresh.stopTimer();
         fresh.setSize (scopeWidth, scopeHeight);
         const auto picture = [&]

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -23,7 +25,8 @@ struct CardUnderTest
         beta::FeedbackStage::day7,
         [this] (const juce::String& text) { sentTexts.add (text); },
         [this] { ++dismissals; },
-        "Linux"
+        "Linux",
+        BetaFeedbackCard::Style { juce::Colour (0xff2a9d8f), [] (float height, bool) { return juce::Font (juce::FontOptions (height)); } }
     };
 
     CardUnderTest() { card.setBounds (0, 0, 600, 600); }
@@ -111,3 +114,28 @@ TEST (BetaFeedbackCard, FooterNamesTheOperatingSystemThatIsSent)
     EXPECT_FALSE (BetaFeedbackCard::footerText ("").contains ("()"));
 }
 } // namespace
+
+// The card is drawn with the colour and fonts its owner hands it, not with
+// any window's palette of its own.
+TEST (BetaFeedbackCard, DrawsWithTheStyleItIsGiven)
+{
+    const juce::Colour accent (0xff2a9d8f);
+    std::vector<std::pair<float, bool>> fontsAskedFor;
+    BetaFeedbackCard card { beta::FeedbackStage::day7, [] (const juce::String&) {}, [] {}, "Linux",
+                            BetaFeedbackCard::Style { accent, [&] (float height, bool semiBold)
+                                                      {
+                                                          fontsAskedFor.emplace_back (height, semiBold);
+                                                          return juce::Font (juce::FontOptions (height));
+                                                      } } };
+    card.setBounds (0, 0, 600, 600);
+    EXPECT_EQ (sendButtonOf (card).findColour (juce::TextButton::buttonColourId), accent);
+    EXPECT_EQ (textFieldOf (card).findColour (juce::CaretComponent::caretColourId), accent);
+
+    juce::Image picture (juce::Image::ARGB, 600, 600, true);
+    juce::Graphics g (picture);
+    card.paintEntireComponent (g, false);
+
+    // The title's semi-bold, the body's and the footer's heights.
+    for (const auto& wanted : { std::pair { 19.0f, true }, std::pair { 14.0f, false }, std::pair { 11.0f, false } })
+        EXPECT_NE (std::find (fontsAskedFor.begin(), fontsAskedFor.end(), wanted), fontsAskedFor.end()) << wanted.first;
+}
