@@ -23,8 +23,7 @@ BUILD="${EMBERLINE_BUILD_DIR:-$ROOT/build-arm64}"
 "$ROOT/scripts/setup.sh" --arch arm64
 
 echo "[cross-build] configuring $BUILD"
-cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DEMBERLINE_INSTALL_PLUGINS=OFF \
-  -DEMBERLINE_BENCHMARKS=OFF -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-arm64.cmake" >/dev/null
+cmake -S "$ROOT" --preset arm64 -B "$BUILD" >/dev/null
 echo "[cross-build] building for arm64"
 cmake --build "$BUILD" -j "$(nproc)"
 if [ "$TEST" -eq 1 ]; then

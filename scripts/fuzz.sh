@@ -16,12 +16,8 @@ TAG=fuzz; source "$ROOT/scripts/lib/messages.sh"
 "$ROOT/scripts/setup.sh"
 command -v clang++ >/dev/null || fail "clang++ is missing: run scripts/setup.sh"
 
-FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g"
 say "configuring $BUILD (a first build compiles JUCE with clang and the sanitizers)"
-CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DEMBERLINE_FUZZ=ON -DEMBERLINE_TESTS=OFF -DEMBERLINE_BENCHMARKS=OFF -DEMBERLINE_INSTALL_PLUGINS=OFF \
-  -DCMAKE_C_FLAGS="$FLAGS" -DCMAKE_CXX_FLAGS="$FLAGS" \
-  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+cmake -S "$ROOT" --preset fuzz -B "$BUILD" >/dev/null
 cmake --build "$BUILD" -j "$(nproc)" --target "${TARGETS[@]}"
 
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"

@@ -23,18 +23,18 @@ case "$ARCH" in
   "")
     BUILD="${EMBERLINE_BUILD_DIR:-$ROOT/build}"
     SETUP=()
-    CONFIGURE=() ;;
+    PRESET=release ;;
   arm64)
     BUILD="${EMBERLINE_BUILD_DIR:-$ROOT/build-arm64}"
     SETUP=(--arch arm64)
-    CONFIGURE=(-DEMBERLINE_BENCHMARKS=OFF -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-arm64.cmake") ;;
+    PRESET=arm64 ;;
   *) fail "--arch takes arm64, not '$ARCH'" ;;
 esac
 
 "$ROOT/scripts/setup.sh" "${SETUP[@]}"
 
 echo "[package] configuring $BUILD"
-cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DEMBERLINE_INSTALL_PLUGINS=OFF "${CONFIGURE[@]}" >/dev/null
+cmake -S "$ROOT" --preset "$PRESET" -B "$BUILD" >/dev/null
 echo "[package] building the plug-ins and tools (a first build compiles JUCE: about 12 minutes on 2 cores)"
 cmake --build "$BUILD" -j "$(nproc)" --target Emberline_VST3 Emberline_LV2 Emberline_Standalone emberline-render emberline_package_files
 

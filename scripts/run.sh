@@ -10,7 +10,7 @@ OUT="$ROOT/out"
 "$ROOT/scripts/setup.sh"
 
 echo "[run] configuring $BUILD"
-cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DEMBERLINE_INSTALL_PLUGINS=ON >/dev/null
+cmake -S "$ROOT" --preset release-install -B "$BUILD" >/dev/null
 echo "[run] building the plug-ins (a first build compiles JUCE: about 12 minutes on 2 cores)"
 cmake --build "$BUILD" -j "$(nproc)" --target Emberline_All emberline-render
 

@@ -4,7 +4,7 @@
 #   scripts/test.sh                              the plain suite (what CI runs)
 #   scripts/test.sh --sanitize address,undefined the suite under AddressSanitizer and UBSan
 #   scripts/test.sh --sanitize thread            the suite under ThreadSanitizer
-# A sanitized build lives in its own folder (build-sanitize-<kinds>) and
+# A sanitized build lives in its own folder (build-sanitize-<preset>) and
 # compiles JUCE once more with the sanitizers; later runs reuse the cache.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -20,31 +20,28 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-CMAKE_EXTRA=()
+# The configure settings of each build live in CMakePresets.json.
 case "$SANITIZE" in
-  "") BUILD="${EMBERLINE_BUILD_DIR:-$ROOT/build}" ;;
-  address|undefined|address,undefined|undefined,address|thread)
-    BUILD="${EMBERLINE_BUILD_DIR:-$ROOT/build-sanitize-${SANITIZE//,/-}}"
-    FLAGS="-fsanitize=$SANITIZE -fno-omit-frame-pointer -fno-sanitize-recover=undefined -g"
-    # JUCE's leak detector counts live objects of its classes and complains at
-    # exit; Release builds compile it out and would not print the complaint.
-    [[ "$SANITIZE" == *address* ]] && FLAGS+=" -DJUCE_CHECK_MEMORY_LEAKS=1 -DJUCE_LOG_ASSERTIONS=1"
-    CMAKE_EXTRA=(-DCMAKE_CXX_FLAGS="$FLAGS" -DCMAKE_C_FLAGS="$FLAGS"
-                 -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=$SANITIZE" -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=$SANITIZE"
-                 -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=$SANITIZE")
-    SUPPRESSIONS="$ROOT/tests/sanitizers"
-    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:suppressions=$SUPPRESSIONS/asan.supp"
-    export LSAN_OPTIONS="suppressions=$SUPPRESSIONS/lsan.supp:print_suppressions=0"
-    export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$SUPPRESSIONS/ubsan.supp"
-    export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$SUPPRESSIONS/tsan.supp"
-    ;;
+  "") PRESET=release ;;
+  address|undefined|thread) PRESET="$SANITIZE" ;;
+  address,undefined|undefined,address) PRESET=address-undefined ;;
   *) fail "--sanitize takes address,undefined or thread, not '$SANITIZE'" ;;
 esac
+if [ -z "$SANITIZE" ]; then
+  BUILD="${EMBERLINE_BUILD_DIR:-$ROOT/build}"
+else
+  BUILD="${EMBERLINE_BUILD_DIR:-$ROOT/build-sanitize-$PRESET}"
+  SUPPRESSIONS="$ROOT/tests/sanitizers"
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:suppressions=$SUPPRESSIONS/asan.supp"
+  export LSAN_OPTIONS="suppressions=$SUPPRESSIONS/lsan.supp:print_suppressions=0"
+  export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$SUPPRESSIONS/ubsan.supp"
+  export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$SUPPRESSIONS/tsan.supp"
+fi
 
 "$ROOT/scripts/setup.sh"
 
 echo "[test] configuring $BUILD"
-cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DEMBERLINE_INSTALL_PLUGINS=OFF "${CMAKE_EXTRA[@]}" >/dev/null
+cmake -S "$ROOT" --preset "$PRESET" -B "$BUILD" >/dev/null
 echo "[test] building (a first build compiles JUCE: about 12 minutes on 2 cores; later builds reuse the compiler cache)"
 cmake --build "$BUILD" -j "$(nproc)"
 echo "[test] running the tests${SANITIZE:+ under -fsanitize=$SANITIZE}"

@@ -33,7 +33,7 @@ ARTEFACTS="$BUILD/plugin/Emberline_artefacts/Release"
 if [ ! -d "$ARTEFACTS/VST3" ] || [ ! -d "$ARTEFACTS/LV2" ]; then
   say "building the plug-ins"
   "$ROOT/scripts/setup.sh"
-  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DEMBERLINE_INSTALL_PLUGINS=OFF >/dev/null
+  cmake -S "$ROOT" --preset release -B "$BUILD" >/dev/null
   cmake --build "$BUILD" -j "$(nproc)" --target Emberline_VST3 Emberline_LV2
 fi
 
