@@ -1,9 +1,9 @@
 #include "editor/BHScopeComponent.h"
 
-#include "editor/UiColours.h"
 #include "lookandfeel/GridPhase.h"
 #include "lookandfeel/LegibleText.h"
 #include "lookandfeel/PixelPicture.h"
+#include "lookandfeel/UiColours.h"
 #include "lookandfeel/VintageFont.h"
 
 #include <cmath>

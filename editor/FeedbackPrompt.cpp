@@ -1,8 +1,8 @@
 #include "editor/FeedbackPrompt.h"
-#include "editor/UiColours.h"
 
 #include "feedback/FeedbackText.h"
 #include "feedback/Outbox.h"
+#include "lookandfeel/UiColours.h"
 #include "lookandfeel/VintageFont.h"
 
 namespace

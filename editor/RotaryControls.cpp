@@ -1,6 +1,6 @@
 #include "editor/PluginEditor.h"
 
-#include "editor/UiColours.h"
+#include "lookandfeel/UiColours.h"
 #include "plugin/ParamIDs.h"
 #include "plugin/PluginProcessor.h"
 

@@ -1,11 +1,11 @@
 #include "editor/SegmentedSelector.h"
 
-#include "editor/UiColours.h"
 #include "lookandfeel/GlyphWidth.h"
 #include "lookandfeel/GridPhase.h"
 #include "lookandfeel/KeyboardFocus.h"
 #include "lookandfeel/LegibleText.h"
 #include "lookandfeel/PixelPicture.h"
+#include "lookandfeel/UiColours.h"
 #include "lookandfeel/VintageArt.h"
 #include "lookandfeel/VintageFont.h"
 #include "lookandfeel/VintageLookAndFeel.h"

@@ -2,9 +2,9 @@
 
 #include "editor/LayerFocusTraverser.h"
 #include "editor/PanelLayout.h"
-#include "editor/UiColours.h"
 #include "lookandfeel/AreaAverage.h"
 #include "lookandfeel/GlyphWidth.h"
+#include "lookandfeel/UiColours.h"
 #include "lookandfeel/VintageArt.h"
 #include "lookandfeel/VintageFont.h"
 

@@ -1,7 +1,7 @@
 #include "feedback/FeedbackState.h"
 
-#include "feedback/AtomicFile.h"
 #include "feedback/FlatJsonObject.h"
+#include "userfiles/AtomicFile.h"
 #include "userfiles/OwnFolders.h"
 #include "userfiles/SmallFileRead.h"
 

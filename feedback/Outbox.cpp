@@ -1,8 +1,8 @@
 #include "feedback/Outbox.h"
 
-#include "feedback/AtomicFile.h"
 #include "feedback/FeedbackText.h"
 #include "feedback/FlatJsonObject.h"
+#include "userfiles/AtomicFile.h"
 #include "userfiles/OwnFolders.h"
 #include "userfiles/SmallFileRead.h"
 

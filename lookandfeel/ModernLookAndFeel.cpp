@@ -1,10 +1,10 @@
 #include "lookandfeel/ModernLookAndFeel.h"
 
-#include "editor/UiColours.h"
 #include "lookandfeel/KeyboardFocus.h"
 #include "lookandfeel/KnobSliderLayout.h"
 #include "lookandfeel/LegibleText.h"
 #include "lookandfeel/ResizeGrip.h"
+#include "lookandfeel/UiColours.h"
 #include "lookandfeel/VintageFont.h"
 
 #include <cmath>

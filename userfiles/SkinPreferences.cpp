@@ -1,7 +1,7 @@
 #include "userfiles/SkinPreferences.h"
 
-#include "feedback/AtomicFile.h"
 #include "plugin/StateBlockReader.h"
+#include "userfiles/AtomicFile.h"
 #include "userfiles/OwnFolders.h"
 #include "userfiles/SmallFileRead.h"
 
@@ -85,7 +85,7 @@ bool writeSkinChoice (const juce::File& file, bool vintage)
     auto* entry = properties.createNewChildElement ("VALUE");
     entry->setAttribute ("name", skinKey);
     entry->setAttribute ("val", vintage ? "1" : "0");
-    return beta::replaceFileAtomically (file, properties.toString());
+    return replaceFileAtomically (file, properties.toString());
 }
 
 void moveFormerPreferences (const juce::File& from, const juce::File& to)

@@ -1,5 +1,5 @@
 #include "editor/PanelLayout.h"
-#include "editor/UiColours.h"
+#include "lookandfeel/UiColours.h"
 #include "tests/editor/EditorFixture.h"
 
 #include <cmath>

@@ -2,8 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-// The editor's fixed palette, shared by the editor, the Modern look and feel
-// and the feedback card.
+// The Modern skin's fixed palette, which the editor's own drawing shares
+// (the Vintage skin's colours come from its art, in VintageArt.h).
 namespace UiColours
 {
 inline const juce::Colour bgTop { 0xff181716 };

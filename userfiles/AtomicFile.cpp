@@ -1,10 +1,8 @@
-#include "feedback/AtomicFile.h"
+#include "userfiles/AtomicFile.h"
 
 #include <filesystem>
 #include <system_error>
 
-namespace beta
-{
 namespace
 {
 juce::File temporarySiblingFor (const juce::File& target)
@@ -62,4 +60,3 @@ bool replaceFileAtomically (const juce::File& target, const juce::String& text)
 
     return true;
 }
-} // namespace beta
