@@ -13,10 +13,10 @@ constexpr float inputOffsetDb = -8.4f;
 constexpr float outputOffsetDb = 14.0f;
 } // namespace
 
-GainTargets computeGainTargets (float inputGainDb, float outputGainDb, int character, float x) noexcept
+GainTargets computeGainTargets (float inputGainDb, float outputGainDb, int character, float crossover) noexcept
 {
     const auto& entry = corvane::characterAt (character);
-    const auto staging = entry.hysteresisStaging (x);
+    const auto staging = entry.hysteresisStaging (crossover);
 
     GainTargets t;
     t.inputDb = inputGainDb + inputOffsetDb;

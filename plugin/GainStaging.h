@@ -16,5 +16,5 @@ struct GainTargets
 };
 
 // inputDb / outputDb: the two gain parameters; character: 0..2;
-// hysteresisFraction: the Hysteresis parameter / 100, already clamped to 0..1.
-GainTargets computeGainTargets (float inputGainDb, float outputGainDb, int character, float hysteresisFraction) noexcept;
+// crossover: the Hysteresis parameter / 100, already clamped to 0..1.
+GainTargets computeGainTargets (float inputGainDb, float outputGainDb, int character, float crossover) noexcept;

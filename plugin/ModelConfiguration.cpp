@@ -30,8 +30,8 @@ void PluginProcessor::updateModelGains (int numModels)
 {
     const float inDb = inputGainValue != nullptr ? inputGainValue->load() : 0.0f;
     const float outDb = outputGainValue != nullptr ? outputGainValue->load() : 0.0f;
-    const float x = crossoverValue != nullptr ? std::clamp (0.01f * crossoverValue->load(), 0.0f, 1.0f) : 0.0f;
-    const auto t = computeGainTargets (inDb, outDb, activePreset, x);
+    const float crossover = crossoverValue != nullptr ? std::clamp (0.01f * crossoverValue->load(), 0.0f, 1.0f) : 0.0f;
+    const auto t = computeGainTargets (inDb, outDb, activePreset, crossover);
 
     for (int m = 0; m < numModels; ++m)
     {
