@@ -3,6 +3,7 @@
 // in "CorvaneModel Emberline.settings" in the user's configuration folder.
 #include "standalone/StandaloneWindow.h"
 #include "userfiles/OwnFolders.h"
+#include "userfiles/SettingsFileCheck.h"
 
 namespace
 {
@@ -15,6 +16,8 @@ public:
         options.applicationName = juce::CharPointer_UTF8 (JucePlugin_Name);
         options.filenameSuffix = ".settings";
         options.folderName = userConfigFolder().getFullPathName();
+        // JUCE's reader trusts the file; one it cannot read safely is set aside first.
+        setAsideUnreadableSettings (options.getDefaultFile());
         settings.setStorageParameters (options);
     }
 

@@ -35,6 +35,12 @@ juce::File makerFolder()
     return ownFolder (userConfigFolder(), "Ashgrove Plugins");
 }
 
+bool isPresent (const juce::File& file)
+{
+    struct stat info {};
+    return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0;
+}
+
 bool isUsableOwnFolder (const juce::File& folder)
 {
     if (folder.getFullPathName().isEmpty())

@@ -19,6 +19,9 @@ juce::File userHomeFolder();
 // which holds the preferences and the feedback folder.
 juce::File makerFolder();
 
+// Whether anything is at that name: a link (dangling or not) or a FIFO counts.
+bool isPresent (const juce::File& file);
+
 // Whether folder may be used as one of ours: a non-empty path that is a real
 // folder (not a link to one) or does not exist yet.
 bool isUsableOwnFolder (const juce::File& folder);

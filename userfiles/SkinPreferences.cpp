@@ -16,13 +16,6 @@ const juce::String skinKey = "vintageSkin";
 // The file holds one short entry; this leaves room for a few more.
 constexpr size_t maxPreferencesBytes = 4096;
 
-// Anything there at all, a link or a FIFO included, without touching it.
-bool isPresent (const juce::File& file)
-{
-    struct stat info {};
-    return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0;
-}
-
 // The file's root element, when it is a properties file that passes the
 // bounded scan; null otherwise.
 std::unique_ptr<juce::XmlElement> readPreferences (const juce::File& file)
