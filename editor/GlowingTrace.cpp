@@ -7,8 +7,9 @@
 
 namespace
 {
-constexpr float steps = 64.0f; // of a squared pixel, for the kept distances
-constexpr std::uint16_t farAway = std::numeric_limits<std::uint16_t>::max();
+constexpr float steps = 64.0f; // of a squared pixel, for the coverage table
+constexpr float farAway = std::numeric_limits<float>::infinity();
+constexpr auto mostLevels = static_cast<float> (std::numeric_limits<std::uint16_t>::max());
 
 // What part of a pixel whose centre lies `distance` from the stroke's middle
 // a stroke of this width covers; one narrower than a pixel covers at most
@@ -73,11 +74,24 @@ void GlowingTrace::draw (juce::Image& picture, const std::vector<juce::Point<flo
     if (points.size() < 2 || ! picture.isValid())
         return;
 
-    width = picture.getWidth();
-    height = picture.getHeight();
-    nearest.assign (static_cast<size_t> (width) * static_cast<size_t> (height), farAway);
-    rowFirst.assign (static_cast<size_t> (height), width);
-    rowEnd.assign (static_cast<size_t> (height), 0);
+    // Only the runs the last trace reached need clearing, unless the field
+    // changes size.
+    if (picture.getWidth() != width || picture.getHeight() != height)
+    {
+        width = picture.getWidth();
+        height = picture.getHeight();
+        nearest.assign (static_cast<size_t> (width) * static_cast<size_t> (height), farAway);
+        rowFirst.assign (static_cast<size_t> (height), width);
+        rowEnd.assign (static_cast<size_t> (height), 0);
+    }
+    for (size_t y = 0; y < rowFirst.size(); ++y)
+    {
+        if (rowFirst[y] < rowEnd[y])
+            std::fill (nearest.begin() + static_cast<std::ptrdiff_t> (y * static_cast<size_t> (width) + static_cast<size_t> (rowFirst[y])),
+                       nearest.begin() + static_cast<std::ptrdiff_t> (y * static_cast<size_t> (width) + static_cast<size_t> (rowEnd[y])), farAway);
+        rowFirst[y] = width;
+        rowEnd[y] = 0;
+    }
     prepareLevels (glow, core);
 
     for (size_t i = 0; i + 1 < points.size(); ++i)
@@ -92,9 +106,10 @@ void GlowingTrace::draw (juce::Image& picture, const std::vector<juce::Point<flo
         const auto* row = nearest.data() + static_cast<size_t> (y) * static_cast<size_t> (width);
         for (int x = rowFirst[static_cast<size_t> (y)]; x < rowEnd[static_cast<size_t> (y)]; ++x)
         {
-            if (row[x] >= kept)
+            const auto index = static_cast<size_t> (std::min (mostLevels, row[x] * steps));
+            if (index >= kept)
                 continue;
-            const auto [g, c] = levels[row[x]];
+            const auto [g, c] = levels[index];
             auto* pixel = reinterpret_cast<juce::PixelRGB*> (data.getPixelPointer (x, y));
             if (g != 0)
                 pixel->blend (glowPixel, g);
@@ -107,7 +122,7 @@ void GlowingTrace::draw (juce::Image& picture, const std::vector<juce::Point<flo
 void GlowingTrace::prepareLevels (Stroke glow, Stroke core)
 {
     reachRadius = 0.5f * std::max (glow.width, core.width) + 0.5f;
-    const auto count = static_cast<size_t> (std::min (static_cast<float> (farAway), std::ceil (reachRadius * reachRadius * steps)));
+    const auto count = static_cast<size_t> (std::min (mostLevels, std::ceil (reachRadius * reachRadius * steps)));
     levels.resize (count);
     for (size_t i = 0; i < count; ++i)
     {
@@ -121,7 +136,6 @@ void GlowingTrace::reach (juce::Point<float> from, juce::Point<float> to, bool f
     const auto along = to - from;
     const float length = along.getDistanceFromOrigin();
     const auto direction = length > 0.0f ? along / length : juce::Point<float> (1.0f, 0.0f);
-    const float limit = static_cast<float> (farAway);
     // The trace's own ends are cut square through their points.
     const float first = flatStart ? 0.0f : std::numeric_limits<float>::lowest();
     const float last = flatEnd ? length : std::numeric_limits<float>::max();
@@ -140,7 +154,9 @@ void GlowingTrace::reach (juce::Point<float> from, juce::Point<float> to, bool f
         rowEnd[static_cast<size_t> (y)] = std::max (rowEnd[static_cast<size_t> (y)], x1);
 
         // The squared distance to the segment's nearest point, with no
-        // branches, so the compiler can do several pixels at once.
+        // branches and no conversions, so the compiler can do several pixels
+        // at once; written so that each choice keeps the pixel's old value,
+        // the form the compiler turns into vector selects.
         auto* row = nearest.data() + static_cast<size_t> (y) * static_cast<size_t> (width);
         const float oy = centreY - from.y;
         for (int x = x0; x < x1; ++x)
@@ -149,11 +165,10 @@ void GlowingTrace::reach (juce::Point<float> from, juce::Point<float> to, bool f
             const float s = ox * direction.x + oy * direction.y; // along the segment
             const float t = std::min (length, std::max (0.0f, s));
             const float ex = ox - t * direction.x, ey = oy - t * direction.y;
-            float kept = std::min (limit, (ex * ex + ey * ey) * steps);
-            kept = s < first ? limit : kept;
-            kept = s > last ? limit : kept;
-            const int q = static_cast<int> (kept);
-            row[x] = static_cast<std::uint16_t> (std::min (static_cast<int> (row[x]), q));
+            float squared = std::min (row[x], ex * ex + ey * ey);
+            squared = s < first ? row[x] : squared;
+            squared = s > last ? row[x] : squared;
+            row[x] = squared;
         }
     }
 }

@@ -32,11 +32,12 @@ private:
 
     int width = 0, height = 0;
     float reachRadius = 0.0f;
-    // Each pixel's squared distance from the trace, in 1/64ths of a pixel
-    // squared (kept as far as the glow reaches), and the columns each row's
-    // near pixels span; kept so drawing seldom allocates.
-    std::vector<std::uint16_t> nearest;
+    // Each pixel's squared distance from the trace (as far as the glow
+    // reaches), and the columns each row's near pixels span; kept so drawing
+    // seldom allocates, and so the next drawing clears only those runs.
+    std::vector<float> nearest;
     std::vector<int> rowFirst, rowEnd;
-    // Both strokes' coverage (0..255) by squared distance, as kept.
+    // Both strokes' coverage (0..255) by squared distance in 1/64ths of a
+    // pixel squared.
     std::vector<std::array<std::uint8_t, 2>> levels;
 };

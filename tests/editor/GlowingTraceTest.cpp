@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace
@@ -129,5 +130,26 @@ TEST (GlowingTraceTest, LooksLikeJucesStrokesThroughAMask)
         for (auto& p : moved)
             p += { 1.0f, 0.0f };
         EXPECT_GT (compare (drawn (moved, 6.0f * c.scale, 1.8f * c.scale), expected).far, d.inked / 20);
+    }
+}
+
+// One trace object draws every frame; what it kept from the frame before
+// must not show in the next, whatever reached further then.
+TEST (GlowingTraceTest, LeavesNothingOfTheTraceBefore)
+{
+    const std::vector<std::vector<juce::Point<float>>> frames {
+        loop (2.0f, {}),
+        { { 20.0f, 80.0f }, { 40.0f, 40.0f }, { 60.0f, 120.0f }, { 80.0f, 40.0f }, { 100.0f, 120.0f } },
+        { { 20.3f, 30.7f }, { 140.6f, 120.2f } },
+    };
+    GlowingTrace trace;
+    for (size_t i = 0; i < frames.size(); ++i)
+    {
+        SCOPED_TRACE ("frame " + std::to_string (i));
+        auto picture = blankPicture();
+        trace.draw (picture, frames[i], { 12.0f, glowColour }, { 3.6f, coreColour });
+        const auto d = compare (picture, drawn (frames[i], 12.0f, 3.6f));
+        ASSERT_GT (d.inked, 0);
+        EXPECT_EQ (d.mean, 0.0);
     }
 }
