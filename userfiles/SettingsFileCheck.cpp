@@ -1,6 +1,6 @@
 #include "userfiles/SettingsFileCheck.h"
 
-#include "plugin/StateBlockReader.h"
+#include "userfiles/BoundedStateXml.h"
 #include "userfiles/OwnFolders.h"
 #include "userfiles/SmallFileRead.h"
 

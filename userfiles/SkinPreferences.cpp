@@ -1,7 +1,7 @@
 #include "userfiles/SkinPreferences.h"
 
-#include "plugin/StateBlockReader.h"
 #include "userfiles/AtomicFile.h"
+#include "userfiles/BoundedStateXml.h"
 #include "userfiles/OwnFolders.h"
 #include "userfiles/SmallFileRead.h"
 
