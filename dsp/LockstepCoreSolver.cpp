@@ -11,6 +11,13 @@
 // neighbours for each core and each core's committed point, laid out as
 // [centres | upper | lower | committed]: four 2-lane vectors on the baseline,
 // a 4-lane and two 2-lane ones with AVX2, one 8-lane vector with AVX-512.
+//
+// Measured and dropped: a predictor along the committed slope (Newton then
+// settles on another root in deep saturation, -6 dB) and stopping one
+// iteration early on a forecast of quadratic convergence (-103 dB on quiet
+// FINEMET programme) cost fidelity; folding every division of an iteration
+// into one (more multiplications) and skipping the curve's ranges no lane
+// needs behind branches (mispredictions) cost speed.
 #include "dsp/LockstepCoreSolver.h"
 
 #include "dsp/LaneSusceptibility.h"

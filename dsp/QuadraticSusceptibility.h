@@ -28,7 +28,9 @@ struct LocalSusceptibility
 // model's error is that of the rounded differences, a few units in the last
 // place of f: an evaluation's own rounding. In practice it serves the third
 // iteration, whose iterate moved by the second's small correction. A
-// material on a finer scale always evaluates.
+// material on a finer scale always evaluates (on a coarse test material the
+// model led Newton to its own root), and a reach of ten spacings already
+// costs fidelity (-126 dB on Jensen programme at 96 kHz).
 class QuadraticSusceptibility
 {
 public:
