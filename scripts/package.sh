@@ -10,14 +10,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 OUT="$ROOT/out/packages"
 
 TAG=package; source "$ROOT/scripts/lib/messages.sh"
-ARCH=""
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --arch) need_value "$1" arm64 $#; ARCH="$2"; shift 2 ;;
-    -h|--help) usage 7; exit 0 ;;
-    *) fail "unknown option: $1 (see --help)" ;;
-  esac
-done
+parse_arch_option 7 "$@"
 
 case "$ARCH" in
   "")
@@ -28,7 +21,6 @@ case "$ARCH" in
     BUILD="${EMBERLINE_BUILD_DIR:-$ROOT/build-arm64}"
     SETUP=(--arch arm64)
     PRESET=arm64 ;;
-  *) fail "--arch takes arm64, not '$ARCH'" ;;
 esac
 
 "$ROOT/scripts/setup.sh" "${SETUP[@]}"

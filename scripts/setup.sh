@@ -24,18 +24,7 @@ FIGTREE_PACKAGE="@expo-google-fonts/figtree@0.4.1"
 
 TAG=setup; source "$ROOT/scripts/lib/messages.sh"
 
-ARCH=""
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --arch) need_value "$1" arm64 $#; ARCH="$2"; shift 2 ;;
-    -h|--help) usage 16; exit 0 ;;
-    *) fail "unknown option: $1 (see --help)" ;;
-  esac
-done
-case "$ARCH" in
-  ""|arm64) ;;
-  *) fail "--arch takes arm64, not '$ARCH'" ;;
-esac
+parse_arch_option 16 "$@"
 
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config dpkg-dev
