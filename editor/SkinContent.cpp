@@ -91,12 +91,14 @@ void PluginEditor::SkinContent::prepareArt (float scale)
     const bool hi = VintageArt::wantsDoubleResolution (scale);
     juce::Image panel;
     if (vintage)
-        if (const auto faceplate = VintageArt::faceplate (hi); faceplate.isValid())
+    {
+        panel = VintageArt::reducedFaceplate (hi, pixels);
+        if (panel.isValid())
         {
-            panel = areaAverage (faceplate, faceplate.getBounds().toFloat(), pixels, pixels);
             art.patchActive = patchPicture (VintageArt::bypassPatch (false, hi), scale, hi);
             art.patchBypassed = patchPicture (VintageArt::bypassPatch (true, hi), scale, hi);
         }
+    }
     const bool overFaceplate = panel.isValid();
     if (! overFaceplate)
         panel = juce::Image (juce::Image::RGB, pixels, pixels, true, juce::SoftwareImageType());

@@ -2,21 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
-
-namespace
-{
-// The source pixels one new pixel covers along one axis, with their shares.
-struct Footprint
-{
-    int first = 0;
-    std::vector<float> weights;
-};
 
 // For each of `count` new pixels of the span [start, start + length) over a
 // source `limit` pixels long; `clearOutside`: what lies beyond the source
 // counts as nothing rather than being left out.
-std::vector<Footprint> footprints (float start, float length, int count, int limit, bool clearOutside)
+std::vector<AreaAverager::Footprint> AreaAverager::footprints (float start, float length, int count, int limit, bool clearOutside)
 {
     std::vector<Footprint> result (static_cast<size_t> (count));
     const double step = static_cast<double> (length) / count;
@@ -46,52 +36,89 @@ std::vector<Footprint> footprints (float start, float length, int count, int lim
     }
     return result;
 }
-} // namespace
+
+AreaAverager::AreaAverager (juce::Image::PixelFormat format, int sourceWidth, int sourceHeight,
+                            juce::Rectangle<float> sourceArea, int width, int height)
+{
+    if (sourceWidth <= 0 || sourceHeight <= 0 || width <= 0 || height <= 0 || sourceArea.isEmpty())
+        return;
+
+    // Every pixel is written before the picture is complete, so it starts
+    // uncleared.
+    result = juce::Image (format, width, height, false, juce::SoftwareImageType());
+    channels = juce::Image::BitmapData (result, juce::Image::BitmapData::readOnly).pixelStride;
+    const bool clearOutside = result.hasAlphaChannel();
+    columns = footprints (sourceArea.getX(), sourceArea.getWidth(), width, sourceWidth, clearOutside);
+    rows = footprints (sourceArea.getY(), sourceArea.getHeight(), height, sourceHeight, clearOutside);
+    across.resize (static_cast<size_t> (width * channels));
+}
+
+void AreaAverager::reduceAcross (const juce::uint8* pixels)
+{
+    for (size_t x = 0; x < columns.size(); ++x)
+    {
+        const auto& columnPrint = columns[x];
+        float* pixel = across.data() + x * static_cast<size_t> (channels);
+        std::fill (pixel, pixel + channels, 0.0f);
+        const juce::uint8* from = pixels + columnPrint.first * channels;
+        for (const float w : columnPrint.weights)
+        {
+            for (int c = 0; c < channels; ++c)
+                pixel[c] += w * static_cast<float> (from[c]);
+            from += channels;
+        }
+    }
+}
+
+void AreaAverager::addRow (int y, const juce::uint8* pixels)
+{
+    const int height = static_cast<int> (rows.size());
+    if (isComplete() || y < rows[static_cast<size_t> (nextRow)].first)
+        return;
+
+    // The new rows from nextRow on that this source row reaches, begun with
+    // nothing when it is their first.
+    size_t begun = 0;
+    for (; nextRow + static_cast<int> (begun) < height; ++begun)
+        if (rows[static_cast<size_t> (nextRow) + begun].first > y)
+            break;
+    if (sums.size() < begun)
+        sums.resize (begun, std::vector<float> (across.size()));
+    reduceAcross (pixels);
+    for (size_t k = 0; k < begun; ++k)
+    {
+        const auto& rowPrint = rows[static_cast<size_t> (nextRow) + k];
+        auto& sum = sums[k];
+        if (y == rowPrint.first)
+            std::fill (sum.begin(), sum.end(), 0.0f);
+        if (y <= rowPrint.last())
+        {
+            const float share = rowPrint.weights[static_cast<size_t> (y - rowPrint.first)];
+            for (size_t i = 0; i < sum.size(); ++i)
+                sum[i] += share * across[i];
+        }
+    }
+
+    // The new rows this source row ends.
+    const juce::Image::BitmapData out (result, juce::Image::BitmapData::writeOnly);
+    while (nextRow < height && rows[static_cast<size_t> (nextRow)].last() <= y)
+    {
+        juce::uint8* line = out.getLinePointer (nextRow);
+        const auto& sum = sums.front();
+        for (size_t i = 0; i < sum.size(); ++i)
+            line[i] = static_cast<juce::uint8> (std::min (255.0f, sum[i] + 0.5f));
+        std::rotate (sums.begin(), sums.begin() + 1, sums.end());
+        ++nextRow;
+    }
+}
 
 juce::Image areaAverage (const juce::Image& source, juce::Rectangle<float> sourceArea, int width, int height)
 {
-    if (! source.isValid() || width <= 0 || height <= 0 || sourceArea.isEmpty())
+    if (! source.isValid())
         return {};
-
-    const juce::Image result (source.getFormat(), width, height, false, juce::SoftwareImageType());
+    AreaAverager averager (source.getFormat(), source.getWidth(), source.getHeight(), sourceArea, width, height);
     const juce::Image::BitmapData in (source, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData out (result, juce::Image::BitmapData::writeOnly);
-    const int channels = in.pixelStride; // every byte of a pixel is averaged alike
-    const bool clearOutside = source.hasAlphaChannel();
-    const auto columns = footprints (sourceArea.getX(), sourceArea.getWidth(), width, source.getWidth(), clearOutside);
-    const auto rows = footprints (sourceArea.getY(), sourceArea.getHeight(), height, source.getHeight(), clearOutside);
-
-    // One new row at a time: the source rows it covers, each reduced across
-    // first, summed with their shares.
-    const auto rowLength = static_cast<size_t> (width * channels);
-    std::vector<float> across (rowLength), sum (rowLength);
-    for (int y = 0; y < height; ++y)
-    {
-        std::fill (sum.begin(), sum.end(), 0.0f);
-        const auto& rowPrint = rows[static_cast<size_t> (y)];
-        for (size_t r = 0; r < rowPrint.weights.size(); ++r)
-        {
-            const juce::uint8* line = in.getLinePointer (rowPrint.first + static_cast<int> (r));
-            for (int x = 0; x < width; ++x)
-            {
-                const auto& columnPrint = columns[static_cast<size_t> (x)];
-                float* pixel = across.data() + x * channels;
-                std::fill (pixel, pixel + channels, 0.0f);
-                const juce::uint8* from = line + columnPrint.first * channels;
-                for (const float w : columnPrint.weights)
-                {
-                    for (int c = 0; c < channels; ++c)
-                        pixel[c] += w * static_cast<float> (from[c]);
-                    from += channels;
-                }
-            }
-            const float share = rowPrint.weights[r];
-            for (size_t i = 0; i < rowLength; ++i)
-                sum[i] += share * across[i];
-        }
-        juce::uint8* line = out.getLinePointer (y);
-        for (size_t i = 0; i < rowLength; ++i)
-            line[i] = static_cast<juce::uint8> (std::min (255.0f, sum[i] + 0.5f));
-    }
-    return result;
+    for (int y = 0; y < source.getHeight() && ! averager.isComplete(); ++y)
+        averager.addRow (y, in.getLinePointer (y));
+    return averager.isComplete() ? averager.picture() : juce::Image();
 }

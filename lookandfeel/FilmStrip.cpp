@@ -1,9 +1,11 @@
 #include "lookandfeel/FilmStrip.h"
 
-#include <png.h>
+#include "lookandfeel/PngReader.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -11,25 +13,21 @@ namespace
 // ask for more memory than the editor should ever hold.
 constexpr png_uint_32 maxWidth = 2048;
 constexpr png_uint_32 maxPixels = 64u * 1024u * 1024u;
-
-struct MemoryInput
-{
-    const png_byte* data;
-    size_t size;
-    size_t position;
-};
-
-void readFromMemory (png_structp png, png_bytep destination, size_t count)
-{
-    auto* input = static_cast<MemoryInput*> (png_get_io_ptr (png));
-    if (count > input->size - input->position)
-        png_error (png, "truncated");
-    std::memcpy (destination, input->data + input->position, count);
-    input->position += count;
-}
-
-void quietWarning (png_structp, png_const_charp) {}
 } // namespace
+
+int FilmStrip::declaredFrames (const void* pngData, size_t size)
+{
+    // The signature, then the header chunk's length and name, its width and
+    // its height, each four bytes big-endian.
+    static constexpr png_byte headerName[] = { 'I', 'H', 'D', 'R' };
+    const auto* bytes = static_cast<const png_byte*> (pngData);
+    if (size < 24 || png_sig_cmp (bytes, 0, 8) != 0 || std::memcmp (bytes + 12, headerName, 4) != 0)
+        return 0;
+    const png_uint_32 w = png_get_uint_32 (bytes + 16), h = png_get_uint_32 (bytes + 20);
+    if (w == 0 || w > maxWidth || h % w != 0 || h > maxPixels / w)
+        return 0;
+    return static_cast<int> (h / w);
+}
 
 FilmStrip::FilmStrip (const void* pngData, size_t size)
 {
@@ -37,7 +35,7 @@ FilmStrip::FilmStrip (const void* pngData, size_t size)
         return;
 
     width = height = 0;
-    indices = {};
+    indices.reset();
     picture = juce::ImageFileFormat::loadFrom (pngData, size).convertedToFormat (juce::Image::ARGB);
     if (picture.isValid() && picture.getHeight() % picture.getWidth() == 0)
     {
@@ -52,27 +50,18 @@ FilmStrip::FilmStrip (const void* pngData, size_t size)
 
 bool FilmStrip::decodePalette (const void* pngData, size_t size)
 {
-    png_structp png = png_create_read_struct (PNG_LIBPNG_VER_STRING, nullptr, nullptr, quietWarning);
-    if (png == nullptr)
+    PngReader reader (pngData, size);
+    if (! reader.isValid())
         return false;
-    png_infop info = png_create_info_struct (png);
-    if (info == nullptr)
-    {
-        png_destroy_read_struct (&png, nullptr, nullptr);
-        return false;
-    }
-    MemoryInput input { static_cast<const png_byte*> (pngData), size, 0 };
     std::vector<png_bytep> rows;
 
     // libpng reports its errors by a long jump back here; nothing that needs
     // destroying is made between the two.
+    const auto png = reader.png;
+    const auto info = reader.info;
     if (setjmp (png_jmpbuf (png)))
-    {
-        png_destroy_read_struct (&png, &info, nullptr);
         return false;
-    }
 
-    png_set_read_fn (png, &input, readFromMemory);
     png_read_info (png, info);
     png_uint_32 w = 0, h = 0;
     int depth = 0, type = 0;
@@ -81,10 +70,7 @@ bool FilmStrip::decodePalette (const void* pngData, size_t size)
     int colourCount = 0;
     if (type != PNG_COLOR_TYPE_PALETTE || w == 0 || w > maxWidth || h % w != 0 || h > maxPixels / w
         || png_get_PLTE (png, info, &colours, &colourCount) == 0)
-    {
-        png_destroy_read_struct (&png, &info, nullptr);
         return false;
-    }
 
     png_bytep alphas = nullptr;
     int alphaCount = 0;
@@ -101,12 +87,12 @@ bool FilmStrip::decodePalette (const void* pngData, size_t size)
     png_set_interlace_handling (png);
     png_read_update_info (png, info);
 
-    indices.resize (static_cast<size_t> (w) * h);
+    // Every byte is decoded into, so the indices start uncleared.
+    indices = std::make_unique_for_overwrite<juce::uint8[]> (static_cast<size_t> (w) * h);
     rows.resize (h);
     for (png_uint_32 y = 0; y < h; ++y)
-        rows[y] = indices.data() + static_cast<size_t> (y) * w;
+        rows[y] = indices.get() + static_cast<size_t> (y) * w;
     png_read_image (png, rows.data());
-    png_destroy_read_struct (&png, &info, nullptr);
 
     width = static_cast<int> (w);
     height = static_cast<int> (h);
@@ -123,7 +109,7 @@ juce::Image FilmStrip::frame (int index) const
 
     juce::Image result (juce::Image::ARGB, width, width, false, juce::SoftwareImageType());
     const juce::Image::BitmapData out (result, juce::Image::BitmapData::writeOnly);
-    const juce::uint8* from = indices.data() + static_cast<size_t> (i) * static_cast<size_t> (width) * static_cast<size_t> (width);
+    const juce::uint8* from = indices.get() + static_cast<size_t> (i) * static_cast<size_t> (width) * static_cast<size_t> (width);
     for (int y = 0; y < width; ++y)
     {
         auto* line = reinterpret_cast<juce::PixelARGB*> (out.getLinePointer (y));

@@ -4,7 +4,7 @@
 
 #include <array>
 #include <cstddef>
-#include <vector>
+#include <memory>
 
 // A film strip of square frames stacked vertically, decoded from PNG data and
 // held as compactly as its file allows: a palette strip keeps one byte per
@@ -16,6 +16,10 @@ class FilmStrip
 public:
     FilmStrip() = default;
     FilmStrip (const void* pngData, size_t size);
+
+    // The number of frames the strip in `pngData` declares in its header,
+    // read without decoding it; 0 when that is no PNG of square frames.
+    static int declaredFrames (const void* pngData, size_t size);
 
     bool isValid() const noexcept { return frameCount() > 0; }
     int frameSize() const noexcept { return width; }
@@ -29,7 +33,7 @@ private:
     bool decodePalette (const void* pngData, size_t size);
 
     int width = 0, height = 0;
-    std::vector<juce::uint8> indices;
+    std::unique_ptr<juce::uint8[]> indices;
     std::array<juce::PixelARGB, 256> palette {};
     juce::Image picture; // for strips that are not palette PNGs
 };

@@ -1,6 +1,10 @@
 #include "lookandfeel/VintageArt.h"
 
 #include "BinaryData.h"
+#include "lookandfeel/AreaAverage.h"
+#include "lookandfeel/PngRows.h"
+
+#include <optional>
 
 namespace VintageArt
 {
@@ -15,12 +19,36 @@ juce::Image cached (const char* data, int size)
 // each time instead of staying in JUCE's image cache (the double-resolution
 // faceplate is 19 MB). One already in the cache under the data's address,
 // as getFromMemory keys it, is taken from there.
+juce::Image fromCache (const char* data)
+{
+    return juce::ImageCache::getFromHashCode (static_cast<juce::int64> (reinterpret_cast<juce::pointer_sized_int> (data)));
+}
+
 juce::Image decodedOnce (const char* data, int size)
 {
-    if (auto image = juce::ImageCache::getFromHashCode (static_cast<juce::int64> (reinterpret_cast<juce::pointer_sized_int> (data)));
-        image.isValid())
+    if (auto image = fromCache (data); image.isValid())
         return image;
     return juce::ImageFileFormat::loadFrom (data, static_cast<size_t> (size));
+}
+
+struct Resource
+{
+    const char* data;
+    int size;
+};
+
+Resource faceplateResource (bool doubleResolution)
+{
+    return doubleResolution ? Resource { BinaryData::faceplate_vintage_v2_2x_png, BinaryData::faceplate_vintage_v2_2x_pngSize }
+                            : Resource { BinaryData::faceplate_vintage_v2_png, BinaryData::faceplate_vintage_v2_pngSize };
+}
+
+// The bypass patch is placed in the faceplate's own pixels, so a picture of
+// another size would put it in the wrong spot.
+bool isFaceplateSize (bool doubleResolution, int width, int height)
+{
+    const int size = faceplatePixels * (doubleResolution ? 2 : 1);
+    return width == size && height == size;
 }
 } // namespace
 
@@ -35,6 +63,11 @@ FilmStrip knobStrip (bool doubleResolution)
                             : FilmStrip (BinaryData::knob_strip_vintage_v3_png, BinaryData::knob_strip_vintage_v3_pngSize);
 }
 
+int knobFrameCount()
+{
+    return FilmStrip::declaredFrames (BinaryData::knob_strip_vintage_v3_png, BinaryData::knob_strip_vintage_v3_pngSize);
+}
+
 juce::Image toggleStrip (bool doubleResolution)
 {
     return doubleResolution ? cached (BinaryData::toggle_bronze_strip_2x_png, BinaryData::toggle_bronze_strip_2x_pngSize)
@@ -43,14 +76,35 @@ juce::Image toggleStrip (bool doubleResolution)
 
 juce::Image faceplate (bool doubleResolution)
 {
-    auto image = doubleResolution ? decodedOnce (BinaryData::faceplate_vintage_v2_2x_png, BinaryData::faceplate_vintage_v2_2x_pngSize)
-                                  : decodedOnce (BinaryData::faceplate_vintage_v2_png, BinaryData::faceplate_vintage_v2_pngSize);
-    // The bypass patch is placed in the faceplate's own pixels, so a picture
-    // of another size would put it in the wrong spot.
-    const int size = faceplatePixels * (doubleResolution ? 2 : 1);
-    if (image.getWidth() != size || image.getHeight() != size)
+    const auto resource = faceplateResource (doubleResolution);
+    auto image = decodedOnce (resource.data, resource.size);
+    return isFaceplateSize (doubleResolution, image.getWidth(), image.getHeight()) ? image : juce::Image();
+}
+
+juce::Image reducedFaceplate (bool doubleResolution, int pixels)
+{
+    const auto resource = faceplateResource (doubleResolution);
+    if (const auto image = fromCache (resource.data); image.isValid())
+        return isFaceplateSize (doubleResolution, image.getWidth(), image.getHeight())
+                   ? areaAverage (image, image.getBounds().toFloat(), pixels, pixels)
+                   : juce::Image();
+
+    std::optional<AreaAverager> averager;
+    const auto begin = [&] (int width, int height, juce::Image::PixelFormat format)
+    {
+        if (! isFaceplateSize (doubleResolution, width, height))
+            return false;
+        averager.emplace (format, width, height, juce::Rectangle<float> (static_cast<float> (width), static_cast<float> (height)), pixels, pixels);
+        return true;
+    };
+    const auto row = [&] (int y, const juce::uint8* line)
+    {
+        averager->addRow (y, line);
+        return ! averager->isComplete();
+    };
+    if (! readPngRows (resource.data, static_cast<size_t> (resource.size), begin, row) || ! averager->isComplete())
         return {};
-    return image;
+    return averager->picture();
 }
 
 juce::Image bypassPatch (bool bypassed, bool doubleResolution)

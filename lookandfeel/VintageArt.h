@@ -24,6 +24,10 @@ constexpr int faceplatePixels = 1254;
 // the one resolution it draws); invalid when it does not decode.
 FilmStrip knobStrip (bool doubleResolution);
 
+// The frames the normal-resolution knob strip declares, known without
+// decoding it; the double one holds as many.
+int knobFrameCount();
+
 // The other pictures: the toggle strip decoded once through JUCE's image
 // cache, the faceplate and the bypass patches decoded on each call (the
 // editor reduces them once per size and keeps only that); an invalid image
@@ -32,4 +36,9 @@ FilmStrip knobStrip (bool doubleResolution);
 juce::Image toggleStrip (bool doubleResolution);
 juce::Image faceplate (bool doubleResolution);
 juce::Image bypassPatch (bool bypassed, bool doubleResolution);
+
+// The faceplate area-averaged to `pixels` square (see areaAverage), made
+// while it is decoded row by row so the full-size picture is never held;
+// invalid when faceplate() would be.
+juce::Image reducedFaceplate (bool doubleResolution, int pixels);
 } // namespace VintageArt

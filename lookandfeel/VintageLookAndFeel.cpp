@@ -50,7 +50,7 @@ float stripPosition (juce::Slider& slider, float sliderPos)
 } // namespace
 
 VintageLookAndFeel::VintageLookAndFeel()
-    : knobStrip (VintageArt::knobStrip (false)), knobFrameCount (knobStrip.frameCount())
+    : knobFrameCount (VintageArt::knobFrameCount())
 {
     setColour (juce::Slider::textBoxTextColourId, ink);
     setColour (juce::Slider::textBoxBackgroundColourId, juce::Colours::transparentBlack);
@@ -138,7 +138,7 @@ void VintageLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int 
                                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider)
 {
     const float scale = physicalScale (g);
-    if (const bool hi = VintageArt::wantsDoubleResolution (scale); hi != knobStripDoubleResolution)
+    if (const bool hi = VintageArt::wantsDoubleResolution (scale); knobStripDoubleResolution != hi)
     {
         // The other resolution's decode goes before this one is made.
         knobFrames.clear();

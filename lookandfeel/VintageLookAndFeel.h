@@ -4,6 +4,8 @@
 #include "lookandfeel/FilmStrip.h"
 #include "lookandfeel/PreparedFrames.h"
 
+#include <optional>
+
 // The Vintage skin: knobs are frames of a photographic film strip, the skin
 // switch is a bronze bat-handle toggle from a second strip, text is set in
 // warm ink. The bypass switch's picture belongs to the faceplate, so its
@@ -31,10 +33,11 @@ public:
 
 private:
     // The strip for the display scale of the latest knob drawn (only one
-    // resolution is held), and its frames as drawn there; both resolutions
-    // hold the same number of frames, counted at construction.
+    // resolution is held, and none before a knob is drawn), and its frames as
+    // drawn there; both resolutions hold the same number of frames, counted
+    // at construction from the strip's header.
     FilmStrip knobStrip;
-    bool knobStripDoubleResolution = false;
+    std::optional<bool> knobStripDoubleResolution;
     PreparedFrames knobFrames;
     int knobFrameCount = 0;
 
