@@ -1,6 +1,7 @@
 #include "lookandfeel/AreaAverage.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 // For each of `count` new pixels of the span [start, start + length) over a
@@ -53,20 +54,35 @@ AreaAverager::AreaAverager (juce::Image::PixelFormat format, int sourceWidth, in
     across.resize (static_cast<size_t> (width * channels));
 }
 
-void AreaAverager::reduceAcross (const juce::uint8* pixels)
+namespace
 {
-    for (size_t x = 0; x < columns.size(); ++x)
+// One source row reduced across into `across`, for pixels of `channels`
+// bytes, each kept in registers while its footprint is summed.
+template <size_t channels, typename Footprints>
+void reduceRow (const Footprints& columns, const juce::uint8* pixels, float* across)
+{
+    for (const auto& columnPrint : columns)
     {
-        const auto& columnPrint = columns[x];
-        float* pixel = across.data() + x * static_cast<size_t> (channels);
-        std::fill (pixel, pixel + channels, 0.0f);
-        const juce::uint8* from = pixels + columnPrint.first * channels;
+        std::array<float, channels> pixel {};
+        const juce::uint8* from = pixels + static_cast<size_t> (columnPrint.first) * channels;
         for (const float w : columnPrint.weights)
         {
-            for (int c = 0; c < channels; ++c)
+            for (size_t c = 0; c < channels; ++c)
                 pixel[c] += w * static_cast<float> (from[c]);
             from += channels;
         }
+        across = std::copy (pixel.begin(), pixel.end(), across);
+    }
+}
+} // namespace
+
+void AreaAverager::reduceAcross (const juce::uint8* pixels)
+{
+    switch (channels)
+    {
+        case 1: reduceRow<1> (columns, pixels, across.data()); break;
+        case 3: reduceRow<3> (columns, pixels, across.data()); break;
+        default: reduceRow<4> (columns, pixels, across.data()); break;
     }
 }
 
@@ -104,9 +120,13 @@ void AreaAverager::addRow (int y, const juce::uint8* pixels)
     while (nextRow < height && rows[static_cast<size_t> (nextRow)].last() <= y)
     {
         juce::uint8* line = out.getLinePointer (nextRow);
-        const auto& sum = sums.front();
-        for (size_t i = 0; i < sum.size(); ++i)
-            line[i] = static_cast<juce::uint8> (std::min (255.0f, sum[i] + 0.5f));
+        const float* sum = sums.front().data();
+        // Through int, which the compiler converts four at a time; the sums
+        // are never negative, so this rounds as a direct conversion would.
+        // The length is held apart, as a byte store could alias the vector.
+        const size_t length = across.size();
+        for (size_t i = 0; i < length; ++i)
+            line[i] = static_cast<juce::uint8> (static_cast<int> (std::min (255.0f, sum[i] + 0.5f)));
         std::rotate (sums.begin(), sums.begin() + 1, sums.end());
         ++nextRow;
     }

@@ -46,6 +46,7 @@ bool writeQuickPng (const juce::Image& image, juce::OutputStream& stream)
 
     png_set_write_fn (png, &stream, writeToStream, flushNothing);
     png_set_compression_level (png, Z_BEST_SPEED);
+    png_set_compression_strategy (png, Z_RLE);
     png_set_filter (png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
     png_set_IHDR (png, info, static_cast<png_uint_32> (width), static_cast<png_uint_32> (height), 8,
                   alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
