@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstring>
-#include <vector>
 
 namespace
 {
@@ -29,13 +28,19 @@ int FilmStrip::declaredFrames (const void* pngData, size_t size)
     return static_cast<int> (h / w);
 }
 
+FilmStrip::FilmStrip() = default;
+FilmStrip::~FilmStrip() = default;
+FilmStrip::FilmStrip (FilmStrip&&) noexcept = default;
+FilmStrip& FilmStrip::operator= (FilmStrip&&) noexcept = default;
+
 FilmStrip::FilmStrip (const void* pngData, size_t size)
 {
-    if (decodePalette (pngData, size))
+    if (openPalette (pngData, size))
         return;
 
     width = height = 0;
     indices.reset();
+    reader.reset();
     picture = juce::ImageFileFormat::loadFrom (pngData, size).convertedToFormat (juce::Image::ARGB);
     if (picture.isValid() && picture.getHeight() % picture.getWidth() == 0)
     {
@@ -48,28 +53,28 @@ FilmStrip::FilmStrip (const void* pngData, size_t size)
     }
 }
 
-bool FilmStrip::decodePalette (const void* pngData, size_t size)
+bool FilmStrip::openPalette (const void* pngData, size_t size)
 {
-    PngReader reader (pngData, size);
-    if (! reader.isValid())
+    reader = std::make_unique<PngReader> (pngData, size);
+    if (! reader->isValid())
         return false;
-    std::vector<png_bytep> rows;
 
     // libpng reports its errors by a long jump back here; nothing that needs
     // destroying is made between the two.
-    const auto png = reader.png;
-    const auto info = reader.info;
+    const auto png = reader->png;
+    const auto info = reader->info;
     if (setjmp (png_jmpbuf (png)))
         return false;
 
     png_read_info (png, info);
     png_uint_32 w = 0, h = 0;
-    int depth = 0, type = 0;
-    png_get_IHDR (png, info, &w, &h, &depth, &type, nullptr, nullptr, nullptr);
+    int depth = 0, type = 0, interlace = 0;
+    png_get_IHDR (png, info, &w, &h, &depth, &type, &interlace, nullptr, nullptr);
     png_colorp colours = nullptr;
     int colourCount = 0;
-    if (type != PNG_COLOR_TYPE_PALETTE || w == 0 || w > maxWidth || h % w != 0 || h > maxPixels / w
-        || png_get_PLTE (png, info, &colours, &colourCount) == 0)
+    // An interlaced strip cannot be decoded a frame at a time; JUCE decodes it.
+    if (type != PNG_COLOR_TYPE_PALETTE || interlace != PNG_INTERLACE_NONE || w == 0 || w > maxWidth || h % w != 0
+        || h > maxPixels / w || png_get_PLTE (png, info, &colours, &colourCount) == 0)
         return false;
 
     png_bytep alphas = nullptr;
@@ -84,18 +89,35 @@ bool FilmStrip::decodePalette (const void* pngData, size_t size)
 
     if (depth < 8)
         png_set_packing (png);
-    png_set_interlace_handling (png);
     png_read_update_info (png, info);
 
-    // Every byte is decoded into, so the indices start uncleared.
+    // Rows are decoded into it as frames are asked for; the pages past the
+    // furthest frame are never touched, so they take no memory.
     indices = std::make_unique_for_overwrite<juce::uint8[]> (static_cast<size_t> (w) * h);
-    rows.resize (h);
-    for (png_uint_32 y = 0; y < h; ++y)
-        rows[y] = indices.get() + static_cast<size_t> (y) * w;
-    png_read_image (png, rows.data());
-
     width = static_cast<int> (w);
     height = static_cast<int> (h);
+    return true;
+}
+
+bool FilmStrip::decodeRowsBefore (int row) const
+{
+    if (row <= decodedRows)
+        return true;
+    if (reader == nullptr)
+        return false; // the data broke off earlier
+
+    // libpng reports its errors by a long jump back here; the rows decoded
+    // before stay good.
+    const auto png = reader->png;
+    if (setjmp (png_jmpbuf (png)))
+    {
+        reader.reset();
+        return false;
+    }
+    for (; decodedRows < row; ++decodedRows)
+        png_read_row (png, indices.get() + static_cast<size_t> (decodedRows) * static_cast<size_t> (width), nullptr);
+    if (decodedRows == height)
+        reader.reset();
     return true;
 }
 
@@ -106,6 +128,8 @@ juce::Image FilmStrip::frame (int index) const
     const int i = juce::jlimit (0, frameCount() - 1, index);
     if (picture.isValid())
         return picture.getClippedImage ({ 0, i * width, width, width });
+    if (! decodeRowsBefore ((i + 1) * width))
+        return {};
 
     juce::Image result (juce::Image::ARGB, width, width, false, juce::SoftwareImageType());
     const juce::Image::BitmapData out (result, juce::Image::BitmapData::writeOnly);
