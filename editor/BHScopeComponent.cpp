@@ -7,7 +7,6 @@
 #include "lookandfeel/VintageFont.h"
 
 #include <cmath>
-#include <cstring>
 #include <tuple>
 
 namespace
@@ -166,6 +165,7 @@ void BHScopeComponent::repaintTrace()
 void BHScopeComponent::renderBackdrop (float scale)
 {
     backdropScale = scale;
+    tracePicture = {};
     // One pixel of margin before the window's pixel where the scope begins,
     // so the picture lines up with the panel's own pixels at any size.
     backdropOffset = gridPhase (*this, scale) + juce::Point<float> (1.0f, 1.0f);
@@ -223,33 +223,31 @@ void BHScopeComponent::paint (juce::Graphics& g)
     const float scale = physicalScale (g);
     if (! backdrop.isValid() || scale != backdropScale)
         renderBackdrop (scale);
-    drawPixelPicture (g, { backdrop, -backdropOffset }, scale);
 
-    if (historyCount <= 1 || fade <= 0.0f)
+    const juce::Graphics::ScopedSaveState saved (g);
+    drawnTraceArea = {};
+    if (historyCount > 1 && fade > 0.0f)
     {
-        drawnTraceArea = {};
-        return;
+        updateScales();
+        drawnTraceArea = traceArea (scaleH, scaleB);
+        // The trace's picture holds the backdrop too, so that is not copied
+        // twice there.
+        g.excludeClipRegion (paintTrace (g, scale));
     }
-
-    updateScales();
-    drawnTraceArea = traceArea (scaleH, scaleB);
-    paintTrace (g, scale);
+    drawPixelPicture (g, { backdrop, -backdropOffset }, scale);
 }
 
-void BHScopeComponent::paintTrace (juce::Graphics& g, float scale)
+juce::Rectangle<int> BHScopeComponent::paintTrace (juce::Graphics& g, float scale)
 {
-    // The trace's area in physical pixels, on the window's grid, where the
-    // backdrop's pixel lies one further each way.
-    const auto phase = gridPhase (*this, scale);
-    const auto area = (drawnTraceArea.toFloat() * scale + phase).getSmallestIntegerContainer()
-                          .getIntersection (backdrop.getBounds() - juce::Point<int> (1, 1));
+    // The trace's area in the backdrop's pixels, which lie on the window's.
+    const auto area = (drawnTraceArea.toFloat() * scale + backdropOffset).getSmallestIntegerContainer().getIntersection (backdrop.getBounds());
     if (area.isEmpty() || scale <= 0.0f)
-        return;
+        return {};
 
     // Points closer than half a physical pixel to the last one kept add
     // nothing to the picture, only work.
     const auto plot = plotArea (getWidth(), getHeight());
-    const auto toPicture = [&, origin = phase - area.getPosition().toFloat()] (juce::Point<float> p) { return p * scale + origin; };
+    const auto toPicture = [&] (juce::Point<float> p) { return p * scale + backdropOffset; };
     const int oldest = (historyWrite - historyCount + historySize) % historySize;
     points.clear();
     points.push_back (toPicture (onPlot (history[static_cast<size_t> (oldest)], plot, scaleH, scaleB)));
@@ -260,20 +258,21 @@ void BHScopeComponent::paintTrace (juce::Graphics& g, float scale)
             points.push_back (p);
     }
 
-    // The backdrop beneath the trace with the trace drawn onto it, then
-    // copied out as a whole: no colour goes through a clip mask.
-    if (tracePicture.getWidth() < area.getWidth() || tracePicture.getHeight() < area.getHeight())
-        tracePicture = juce::Image (juce::Image::RGB, std::max (area.getWidth(), tracePicture.getWidth()),
-                                    std::max (area.getHeight(), tracePicture.getHeight()), false, juce::SoftwareImageType());
-    auto picture = tracePicture.getClippedImage (area.withZeroOrigin());
-    {
-        const juce::Image::BitmapData from (backdrop, area.getX() + 1, area.getY() + 1, area.getWidth(), area.getHeight());
-        const juce::Image::BitmapData to (picture, juce::Image::BitmapData::writeOnly);
-        for (int y = 0; y < area.getHeight(); ++y)
-            std::memcpy (to.getLinePointer (y), from.getLinePointer (y), static_cast<size_t> (area.getWidth() * from.pixelStride));
-    }
-    glowingTrace.draw (picture, points,
+    // The trace drawn onto the backdrop's copy and copied out as a whole: no
+    // colour goes through a clip mask.
+    if (tracePicture.getBounds() != backdrop.getBounds())
+        tracePicture = backdrop.createCopy();
+    else
+        glowingTrace.erase (tracePicture, backdrop);
+    glowingTrace.draw (tracePicture, points,
                        { 6.0f * scale, withAlphaByte (UiColours::accent.getARGB(), fade * 0.3f) },
                        { 1.8f * scale, withAlphaByte (coreColour, fade) });
-    drawPixelPicture (g, { picture, area.getPosition().toFloat() - phase }, scale);
+    const auto onScope = area.toFloat() - backdropOffset;
+    drawPixelPicture (g, { tracePicture.getClippedImage (area), onScope.getPosition() }, scale);
+
+    // The whole units the picture covers.
+    const auto units = onScope / scale;
+    const int left = static_cast<int> (std::ceil (units.getX())), top = static_cast<int> (std::ceil (units.getY()));
+    const int right = static_cast<int> (std::floor (units.getRight())), bottom = static_cast<int> (std::floor (units.getBottom()));
+    return right > left && bottom > top ? juce::Rectangle<int>::leftTopRightBottom (left, top, right, bottom) : juce::Rectangle<int>();
 }

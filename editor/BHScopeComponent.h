@@ -49,7 +49,9 @@ private:
     void renderBackdrop (float scale);
     // The axes, grid and letters, which the backdrop holds.
     void paintAxes (juce::Graphics& g) const;
-    void paintTrace (juce::Graphics& g, float scale);
+    // Returns the part of the scope, in its units, that the trace's picture
+    // covered.
+    juce::Rectangle<int> paintTrace (juce::Graphics& g, float scale);
     bool inputIsLive() const;
     void append (const corvane::ScopePair* pairs, int count) noexcept;
     // The smoothed scales one more paint would settle on; paint takes them.
@@ -76,8 +78,9 @@ private:
     juce::Rectangle<int> drawnTraceArea;
 
     // The trace as drawn: its points in physical pixels, thinned to about
-    // one per pixel, and the picture of the backdrop it is drawn onto; kept
-    // so painting seldom allocates.
+    // one per pixel, and a copy of the backdrop it is drawn onto, where each
+    // paint puts back only what the last one drew; kept so painting seldom
+    // allocates.
     std::vector<juce::Point<float>> points;
     GlowingTrace glowingTrace;
     juce::Image tracePicture;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/TraceDistanceField.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
@@ -22,21 +24,22 @@ public:
         juce::Colour colour;
     };
 
+    explicit GlowingTrace (corvane::InstructionSet ceiling = corvane::InstructionSet::avx512) : field (ceiling) {}
+
     // `points` are in the picture's pixels (a pixel's centre lies at +0.5);
     // the glow is drawn first, the core over it.
     void draw (juce::Image& rgbPicture, const std::vector<juce::Point<float>>& points, Stroke glow, Stroke core);
 
-private:
-    void reach (juce::Point<float> from, juce::Point<float> to, bool flatStart, bool flatEnd);
-    void prepareLevels (Stroke glow, Stroke core);
+    // Puts back, from `clean` (the picture as it was before, of the same
+    // size), every pixel the last drawing may have touched: far less than
+    // copying the whole picture again.
+    void erase (juce::Image& rgbPicture, const juce::Image& clean) const;
 
-    int width = 0, height = 0;
-    float reachRadius = 0.0f;
-    // Each pixel's squared distance from the trace (as far as the glow
-    // reaches), and the columns each row's near pixels span; kept so drawing
-    // seldom allocates, and so the next drawing clears only those runs.
-    std::vector<float> nearest;
-    std::vector<int> rowFirst, rowEnd;
+private:
+    float prepareLevels (Stroke glow, Stroke core);
+
+    // Kept so drawing seldom allocates.
+    TraceDistanceField field;
     // Both strokes' coverage (0..255) by squared distance in 1/64ths of a
     // pixel squared.
     std::vector<std::array<std::uint8_t, 2>> levels;

@@ -133,8 +133,9 @@ TEST (GlowingTraceTest, LooksLikeJucesStrokesThroughAMask)
     }
 }
 
-// One trace object draws every frame; what it kept from the frame before
-// must not show in the next, whatever reached further then.
+// One trace object draws every frame onto one picture, erasing the frame
+// before; what it kept from that frame must not show in the next, whatever
+// reached further then.
 TEST (GlowingTraceTest, LeavesNothingOfTheTraceBefore)
 {
     const std::vector<std::vector<juce::Point<float>>> frames {
@@ -143,12 +144,32 @@ TEST (GlowingTraceTest, LeavesNothingOfTheTraceBefore)
         { { 20.3f, 30.7f }, { 140.6f, 120.2f } },
     };
     GlowingTrace trace;
+    const auto clean = blankPicture();
+    auto picture = clean.createCopy();
     for (size_t i = 0; i < frames.size(); ++i)
     {
         SCOPED_TRACE ("frame " + std::to_string (i));
-        auto picture = blankPicture();
+        trace.erase (picture, clean);
         trace.draw (picture, frames[i], { 12.0f, glowColour }, { 3.6f, coreColour });
         const auto d = compare (picture, drawn (frames[i], 12.0f, 3.6f));
+        ASSERT_GT (d.inked, 0);
+        EXPECT_EQ (d.mean, 0.0);
+    }
+}
+
+// The distance pass has a copy for each instruction set; each must draw the
+// same pixels as the baseline's, pixel for pixel.
+TEST (GlowingTraceTest, SameOnEveryInstructionSet)
+{
+    const auto points = loop (2.0f, { 0.3f, -0.2f });
+    auto expected = blankPicture();
+    GlowingTrace (corvane::InstructionSet::baseline).draw (expected, points, { 12.0f, glowColour }, { 3.6f, coreColour });
+    for (const auto set : corvane::availableInstructionSets())
+    {
+        SCOPED_TRACE (corvane::instructionSetName (set));
+        auto picture = blankPicture();
+        GlowingTrace (set).draw (picture, points, { 12.0f, glowColour }, { 3.6f, coreColour });
+        const auto d = compare (picture, expected);
         ASSERT_GT (d.inked, 0);
         EXPECT_EQ (d.mean, 0.0);
     }

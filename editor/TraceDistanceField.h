@@ -1,0 +1,55 @@
+#pragma once
+
+#include "dsp/InstructionSet.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <vector>
+
+// Each pixel's squared distance from the nearest segment of a polyline, as
+// far as a given reach: the scope trace's costliest step. Rows are padded to
+// whole groups of eight pixels and every segment lowers the groups that its
+// reach may touch, with no per-pixel branches, so the compiler keeps eight
+// pixels in flight; pixels of a group beyond the reach get their true (far)
+// distance, which draws nothing. The pass is compiled for the baseline and
+// for AVX2: the same IEEE operations lane by lane, so the same bits.
+class TraceDistanceField
+{
+public:
+    static constexpr int group = 8;
+
+    explicit TraceDistanceField (corvane::InstructionSet ceiling = corvane::InstructionSet::avx512);
+
+    // A field of this size with nothing near, as cheaply as the last trace
+    // allows: only the runs it reached are cleared.
+    void clear (int width, int height, float reach);
+
+    // Lowers the distances near the segment; a flat end cuts the reach
+    // square through its point, otherwise it is round.
+    void add (juce::Point<float> from, juce::Point<float> to, bool flatStart, bool flatEnd);
+
+    int getWidth() const noexcept { return width; }
+    int getHeight() const noexcept { return height; }
+    const float* row (int y) const noexcept { return nearest.data() + static_cast<size_t> (y) * static_cast<size_t> (stride); }
+    // The columns of row `y` that may hold a near pixel: [first, end).
+    int firstNear (int y) const noexcept { return rowFirst[static_cast<size_t> (y)]; }
+    int endNear (int y) const noexcept { return std::min (width, rowEnd[static_cast<size_t> (y)]); }
+
+    // What `add` runs: one segment into the rows of a field.
+    struct Rows
+    {
+        float* nearest;
+        int stride, height;
+        int* rowFirst;
+        int* rowEnd;
+        float reach;
+    };
+    using AddSegment = void (*) (const Rows&, juce::Point<float> from, juce::Point<float> to, bool flatStart, bool flatEnd);
+
+private:
+    AddSegment addSegment;
+    int width = 0, height = 0, stride = 0;
+    float reach = 0.0f;
+    std::vector<float> nearest;
+    std::vector<int> rowFirst, rowEnd;
+};
