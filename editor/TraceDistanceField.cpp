@@ -13,14 +13,15 @@ constexpr int group = TraceDistanceField::group;
 using Group = float __attribute__ ((vector_size (group * sizeof (float))));
 
 // One segment's squared distances, kept where they are lower. Inlined into
-// each instruction set's copy below.
+// each instruction set's copy below; `WithFlatEnds` only for the trace's
+// first and last segments, which are cut square.
+template <bool WithFlatEnds>
 [[gnu::always_inline]] inline void addSegmentTo (const TraceDistanceField::Rows& field, juce::Point<float> from, juce::Point<float> to, bool flatStart,
                                                  bool flatEnd)
 {
     const auto along = to - from;
     const float length = along.getDistanceFromOrigin();
     const auto direction = length > 0.0f ? along / length : juce::Point<float> (1.0f, 0.0f);
-    // The trace's own ends are cut square through their points.
     const float first = flatStart ? 0.0f : std::numeric_limits<float>::lowest();
     const float last = flatEnd ? length : std::numeric_limits<float>::max();
     const float reach = field.reach;
@@ -31,7 +32,7 @@ using Group = float __attribute__ ((vector_size (group * sizeof (float))));
     const int y0 = std::max (0, static_cast<int> (std::floor (std::min (from.y, to.y) - reach)));
     const int y1 = std::min (field.height, static_cast<int> (std::ceil (std::max (from.y, to.y) + reach)) + 1);
     const float boxLow = std::max (0.0f, std::min (from.x, to.x) - reach);
-    const float boxHigh = std::min (static_cast<float> (field.stride), std::max (from.x, to.x) + reach);
+    const float boxHigh = std::min (static_cast<float> (field.width), std::max (from.x, to.x) + reach);
     const bool slanted = std::abs (direction.y) > 1.0e-6f;
     const float slope = slanted ? direction.x / direction.y : 0.0f;
     const float across = slanted ? reach / std::abs (direction.y) : 0.0f;
@@ -51,20 +52,20 @@ using Group = float __attribute__ ((vector_size (group * sizeof (float))));
             low = std::max (low, middle - across);
             high = std::min (high, middle + across);
         }
-        if (low > high)
-            continue;
-        // Whole groups holding the pixels whose centres lie in [low, high].
-        const int x0 = static_cast<int> (std::ceil (low - 0.5f)) / group * group;
-        const int x1 = std::min (field.stride, (static_cast<int> (std::floor (high - 0.5f)) + group) / group * group);
+        // The pixels whose centres lie in [low, high], in whole groups from
+        // the first; the row's padding takes the last group's overhang.
+        const int x0 = static_cast<int> (std::ceil (low - 0.5f));
+        const int x1 = static_cast<int> (std::floor (high - 0.5f)) + 1;
         if (x0 >= x1)
             continue;
+        const int end = x0 + (x1 - x0 + group - 1) / group * group;
         field.rowFirst[y] = std::min (field.rowFirst[y], x0);
-        field.rowEnd[y] = std::max (field.rowEnd[y], x1);
+        field.rowEnd[y] = std::max (field.rowEnd[y], end);
 
         // Each choice is written to keep the pixel's old value, the form the
         // compiler turns into vector selects.
         float* row = field.nearest + static_cast<size_t> (y) * static_cast<size_t> (field.stride);
-        for (int x = x0; x < x1; x += group)
+        for (int x = x0; x < end; x += group)
         {
             Group kept;
             std::memcpy (&kept, row + x, sizeof kept);
@@ -75,23 +76,35 @@ using Group = float __attribute__ ((vector_size (group * sizeof (float))));
             const Group ex = ox - t * direction.x, ey = oy - t * direction.y;
             const Group squared = ex * ex + ey * ey;
             Group lowered = squared < kept ? squared : kept;
-            lowered = s < firstLanes ? kept : lowered;
-            lowered = s > lastLanes ? kept : lowered;
+            if constexpr (WithFlatEnds)
+            {
+                lowered = s < firstLanes ? kept : lowered;
+                lowered = s > lastLanes ? kept : lowered;
+            }
             std::memcpy (row + x, &lowered, sizeof lowered);
         }
     }
 }
 
+[[gnu::always_inline]] inline void addAnySegment (const TraceDistanceField::Rows& field, juce::Point<float> from, juce::Point<float> to, bool flatStart,
+                                                  bool flatEnd)
+{
+    if (flatStart || flatEnd)
+        addSegmentTo<true> (field, from, to, flatStart, flatEnd);
+    else
+        addSegmentTo<false> (field, from, to, false, false);
+}
+
 void addSegmentBaseline (const TraceDistanceField::Rows& field, juce::Point<float> from, juce::Point<float> to, bool flatStart, bool flatEnd)
 {
-    addSegmentTo (field, from, to, flatStart, flatEnd);
+    addAnySegment (field, from, to, flatStart, flatEnd);
 }
 
 #if defined(__x86_64__)
 [[gnu::target ("avx2")]] void addSegmentAvx2 (const TraceDistanceField::Rows& field, juce::Point<float> from, juce::Point<float> to, bool flatStart,
                                                bool flatEnd)
 {
-    addSegmentTo (field, from, to, flatStart, flatEnd);
+    addAnySegment (field, from, to, flatStart, flatEnd);
 }
 #endif
 
@@ -118,7 +131,7 @@ void TraceDistanceField::clear (int newWidth, int newHeight, float newReach)
     {
         width = newWidth;
         height = newHeight;
-        stride = (width + group - 1) / group * group;
+        stride = width + group; // room for a group begun at the last pixel
         nearest.assign (static_cast<size_t> (stride) * static_cast<size_t> (height), farAway);
         rowFirst.assign (static_cast<size_t> (height), stride);
         rowEnd.assign (static_cast<size_t> (height), 0);
@@ -138,5 +151,5 @@ void TraceDistanceField::clear (int newWidth, int newHeight, float newReach)
 
 void TraceDistanceField::add (juce::Point<float> from, juce::Point<float> to, bool flatStart, bool flatEnd)
 {
-    addSegment ({ nearest.data(), stride, height, rowFirst.data(), rowEnd.data(), reach }, from, to, flatStart, flatEnd);
+    addSegment ({ nearest.data(), width, stride, height, rowFirst.data(), rowEnd.data(), reach }, from, to, flatStart, flatEnd);
 }

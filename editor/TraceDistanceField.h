@@ -7,11 +7,11 @@
 #include <vector>
 
 // Each pixel's squared distance from the nearest segment of a polyline, as
-// far as a given reach: the scope trace's costliest step. Rows are padded to
-// whole groups of eight pixels and every segment lowers the groups that its
-// reach may touch, with no per-pixel branches, so the compiler keeps eight
-// pixels in flight; pixels of a group beyond the reach get their true (far)
-// distance, which draws nothing. The pass is compiled for the baseline and
+// far as a given reach: the scope trace's costliest step. Each segment lowers
+// the pixels its reach may touch on each row in groups of eight, with no
+// per-pixel branches, so the compiler keeps eight pixels in flight; pixels of
+// a group beyond the reach get their true (far) distance, which draws
+// nothing, and rows are padded for the last group's overhang. The pass is compiled for the baseline and
 // for AVX2: the same IEEE operations lane by lane, so the same bits.
 class TraceDistanceField
 {
@@ -39,7 +39,7 @@ public:
     struct Rows
     {
         float* nearest;
-        int stride, height;
+        int width, stride, height;
         int* rowFirst;
         int* rowEnd;
         float reach;
