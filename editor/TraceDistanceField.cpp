@@ -1,6 +1,7 @@
 #include "editor/TraceDistanceField.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -8,14 +9,26 @@
 namespace
 {
 constexpr float farAway = std::numeric_limits<float>::infinity();
-constexpr int group = TraceDistanceField::group;
-
-using Group = float __attribute__ ((vector_size (group * sizeof (float))));
+// Four lanes for the baseline's SSE2 registers, eight for AVX2's: a vector
+// wider than the registers is not split well, its choices least of all.
+// (An alias template would lose the vector attribute.)
+template <int Width>
+struct LanesOf;
+template <>
+struct LanesOf<4>
+{
+    using Type = float __attribute__ ((vector_size (16)));
+};
+template <>
+struct LanesOf<8>
+{
+    using Type = float __attribute__ ((vector_size (32)));
+};
 
 // One segment's squared distances, kept where they are lower. Inlined into
 // each instruction set's copy below; `WithFlatEnds` only for the trace's
 // first and last segments, which are cut square.
-template <bool WithFlatEnds>
+template <int Width, bool WithFlatEnds>
 [[gnu::always_inline]] inline void addSegmentTo (const TraceDistanceField::Rows& field, juce::Point<float> from, juce::Point<float> to, bool flatStart,
                                                  bool flatEnd)
 {
@@ -37,9 +50,14 @@ template <bool WithFlatEnds>
     const float slope = slanted ? direction.x / direction.y : 0.0f;
     const float across = slanted ? reach / std::abs (direction.y) : 0.0f;
 
+    using Group = typename LanesOf<Width>::Type;
+    static_assert (Width <= TraceDistanceField::padding);
+    std::array<float, static_cast<size_t> (Width)> centres {};
+    for (size_t i = 0; i < centres.size(); ++i)
+        centres[i] = static_cast<float> (i) + 0.5f;
     Group columnCentre;
-    for (int i = 0; i < group; ++i)
-        columnCentre[i] = static_cast<float> (i) + 0.5f;
+    static_assert (sizeof columnCentre == sizeof centres);
+    std::memcpy (&columnCentre, centres.data(), sizeof columnCentre);
     const Group zero {}, lengthLanes = zero + length, firstLanes = zero + first, lastLanes = zero + last;
 
     for (int y = y0; y < y1; ++y)
@@ -58,14 +76,14 @@ template <bool WithFlatEnds>
         const int x1 = static_cast<int> (std::floor (high - 0.5f)) + 1;
         if (x0 >= x1)
             continue;
-        const int end = x0 + (x1 - x0 + group - 1) / group * group;
+        const int end = x0 + (x1 - x0 + Width - 1) / Width * Width;
         field.rowFirst[y] = std::min (field.rowFirst[y], x0);
         field.rowEnd[y] = std::max (field.rowEnd[y], end);
 
         // Each choice is written to keep the pixel's old value, the form the
         // compiler turns into vector selects.
         float* row = field.nearest + static_cast<size_t> (y) * static_cast<size_t> (field.stride);
-        for (int x = x0; x < end; x += group)
+        for (int x = x0; x < end; x += Width)
         {
             Group kept;
             std::memcpy (&kept, row + x, sizeof kept);
@@ -86,25 +104,26 @@ template <bool WithFlatEnds>
     }
 }
 
+template <int Width>
 [[gnu::always_inline]] inline void addAnySegment (const TraceDistanceField::Rows& field, juce::Point<float> from, juce::Point<float> to, bool flatStart,
                                                   bool flatEnd)
 {
     if (flatStart || flatEnd)
-        addSegmentTo<true> (field, from, to, flatStart, flatEnd);
+        addSegmentTo<Width, true> (field, from, to, flatStart, flatEnd);
     else
-        addSegmentTo<false> (field, from, to, false, false);
+        addSegmentTo<Width, false> (field, from, to, false, false);
 }
 
 void addSegmentBaseline (const TraceDistanceField::Rows& field, juce::Point<float> from, juce::Point<float> to, bool flatStart, bool flatEnd)
 {
-    addAnySegment (field, from, to, flatStart, flatEnd);
+    addAnySegment<4> (field, from, to, flatStart, flatEnd);
 }
 
 #if defined(__x86_64__)
 [[gnu::target ("avx2")]] void addSegmentAvx2 (const TraceDistanceField::Rows& field, juce::Point<float> from, juce::Point<float> to, bool flatStart,
                                                bool flatEnd)
 {
-    addAnySegment (field, from, to, flatStart, flatEnd);
+    addAnySegment<8> (field, from, to, flatStart, flatEnd);
 }
 #endif
 
@@ -131,7 +150,7 @@ void TraceDistanceField::clear (int newWidth, int newHeight, float newReach)
     {
         width = newWidth;
         height = newHeight;
-        stride = width + group; // room for a group begun at the last pixel
+        stride = width + padding;
         nearest.assign (static_cast<size_t> (stride) * static_cast<size_t> (height), farAway);
         rowFirst.assign (static_cast<size_t> (height), stride);
         rowEnd.assign (static_cast<size_t> (height), 0);

@@ -8,15 +8,16 @@
 
 // Each pixel's squared distance from the nearest segment of a polyline, as
 // far as a given reach: the scope trace's costliest step. Each segment lowers
-// the pixels its reach may touch on each row in groups of eight, with no
-// per-pixel branches, so the compiler keeps eight pixels in flight; pixels of
-// a group beyond the reach get their true (far) distance, which draws
-// nothing, and rows are padded for the last group's overhang. The pass is compiled for the baseline and
-// for AVX2: the same IEEE operations lane by lane, so the same bits.
+// the pixels its reach may touch on each row in groups as wide as the
+// processor's vectors, with no per-pixel branches; pixels of a group beyond
+// the reach get their true (far) distance, which draws nothing, and rows are
+// padded for the last group's overhang. The pass is compiled for the
+// baseline (four lanes) and for AVX2 (eight): the same IEEE operations lane
+// by lane, so the same bits.
 class TraceDistanceField
 {
 public:
-    static constexpr int group = 8;
+    static constexpr int padding = 8; // pixels past each row's end
 
     explicit TraceDistanceField (corvane::InstructionSet ceiling = corvane::InstructionSet::avx512);
 
