@@ -15,6 +15,28 @@ void writeToStream (png_structp png, png_bytep data, size_t count)
 }
 
 void flushNothing (png_structp) {}
+
+// Each pixel as Image::BitmapData::getPixelColour gives it (straight alpha).
+juce::Colour straight (juce::PixelARGB p) { return juce::Colour (p.getUnpremultiplied()); }
+juce::Colour straight (juce::PixelRGB p) { return juce::Colour (p); }
+juce::Colour straight (juce::PixelAlpha p) { return juce::Colour (p); }
+
+// One row of `Pixel`s as 8-bit RGB(A), without getPixelColour's call and
+// format switch for every pixel.
+template <typename Pixel>
+void straightRow (const juce::uint8* line, int width, bool alpha, png_byte* out)
+{
+    const auto* pixels = reinterpret_cast<const Pixel*> (line);
+    for (int x = 0; x < width; ++x)
+    {
+        const auto colour = straight (pixels[x]);
+        *out++ = colour.getRed();
+        *out++ = colour.getGreen();
+        *out++ = colour.getBlue();
+        if (alpha)
+            *out++ = colour.getAlpha();
+    }
+}
 } // namespace
 
 bool writeQuickPng (const juce::Image& image, juce::OutputStream& stream)
@@ -56,15 +78,12 @@ bool writeQuickPng (const juce::Image& image, juce::OutputStream& stream)
     const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
     for (int y = 0; y < height; ++y)
     {
-        auto* out = row.data();
-        for (int x = 0; x < width; ++x)
+        const auto* line = pixels.getLinePointer (y);
+        switch (pixels.pixelFormat)
         {
-            auto colour = pixels.getPixelColour (x, y); // straight alpha
-            *out++ = colour.getRed();
-            *out++ = colour.getGreen();
-            *out++ = colour.getBlue();
-            if (alpha)
-                *out++ = colour.getAlpha();
+            case juce::Image::RGB: straightRow<juce::PixelRGB> (line, width, alpha, row.data()); break;
+            case juce::Image::SingleChannel: straightRow<juce::PixelAlpha> (line, width, alpha, row.data()); break;
+            default: straightRow<juce::PixelARGB> (line, width, alpha, row.data()); break;
         }
         png_write_row (png, row.data());
     }
