@@ -11,24 +11,13 @@ namespace
 constexpr float farAway = std::numeric_limits<float>::infinity();
 // Four lanes for the baseline's SSE2 registers, eight for AVX2's: a vector
 // wider than the registers is not split well, its choices least of all.
-// (An alias template would lose the vector attribute.)
-template <int Width>
-struct LanesOf;
-template <>
-struct LanesOf<4>
-{
-    using Type = float __attribute__ ((vector_size (16)));
-};
-template <>
-struct LanesOf<8>
-{
-    using Type = float __attribute__ ((vector_size (32)));
-};
+using FourLanes = float __attribute__ ((vector_size (16)));
+using EightLanes = float __attribute__ ((vector_size (32)));
 
 // One segment's squared distances, kept where they are lower. Inlined into
 // each instruction set's copy below; `WithFlatEnds` only for the trace's
 // first and last segments, which are cut square.
-template <int Width, bool WithFlatEnds>
+template <typename Group, bool WithFlatEnds>
 [[gnu::always_inline]] inline void addSegmentTo (const TraceDistanceField::Rows& field, juce::Point<float> from, juce::Point<float> to, bool flatStart,
                                                  bool flatEnd)
 {
@@ -50,7 +39,7 @@ template <int Width, bool WithFlatEnds>
     const float slope = slanted ? direction.x / direction.y : 0.0f;
     const float across = slanted ? reach / std::abs (direction.y) : 0.0f;
 
-    using Group = typename LanesOf<Width>::Type;
+    constexpr int Width = static_cast<int> (sizeof (Group) / sizeof (float));
     static_assert (Width <= TraceDistanceField::padding);
     std::array<float, static_cast<size_t> (Width)> centres {};
     for (size_t i = 0; i < centres.size(); ++i)
@@ -104,26 +93,26 @@ template <int Width, bool WithFlatEnds>
     }
 }
 
-template <int Width>
+template <typename Group>
 [[gnu::always_inline]] inline void addAnySegment (const TraceDistanceField::Rows& field, juce::Point<float> from, juce::Point<float> to, bool flatStart,
                                                   bool flatEnd)
 {
     if (flatStart || flatEnd)
-        addSegmentTo<Width, true> (field, from, to, flatStart, flatEnd);
+        addSegmentTo<Group, true> (field, from, to, flatStart, flatEnd);
     else
-        addSegmentTo<Width, false> (field, from, to, false, false);
+        addSegmentTo<Group, false> (field, from, to, false, false);
 }
 
 void addSegmentBaseline (const TraceDistanceField::Rows& field, juce::Point<float> from, juce::Point<float> to, bool flatStart, bool flatEnd)
 {
-    addAnySegment<4> (field, from, to, flatStart, flatEnd);
+    addAnySegment<FourLanes> (field, from, to, flatStart, flatEnd);
 }
 
 #if defined(__x86_64__)
 [[gnu::target ("avx2")]] void addSegmentAvx2 (const TraceDistanceField::Rows& field, juce::Point<float> from, juce::Point<float> to, bool flatStart,
                                                bool flatEnd)
 {
-    addAnySegment<8> (field, from, to, flatStart, flatEnd);
+    addAnySegment<EightLanes> (field, from, to, flatStart, flatEnd);
 }
 #endif
 
