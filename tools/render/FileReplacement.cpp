@@ -1,5 +1,7 @@
 #include "FileReplacement.h"
 
+#include "InterruptCleanup.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -56,7 +58,8 @@ private:
 // A hidden file beside the target, so the final rename stays on one file
 // system. Its name has a fixed length: one built from the target's name would
 // go past the file system's limit on names for a long but legal output name.
-// Removed unless it was renamed into place, also when an exception passes.
+// Removed unless it was renamed into place, also when an exception passes or
+// the tool is interrupted.
 class TemporarySibling
 {
 public:
@@ -71,13 +74,18 @@ public:
                 break;
         }
         created = fd >= 0;
+        if (created)
+            registerTemporary (path.toRawUTF8());
     }
 
     ~TemporarySibling()
     {
         close();
         if (created)
+        {
             ::unlink (path.toRawUTF8());
+            forgetTemporary (path.toRawUTF8());
+        }
     }
 
     int descriptor() const noexcept { return fd; }
@@ -95,6 +103,7 @@ public:
         if (::rename (path.toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
             return false;
         created = false;
+        forgetTemporary (path.toRawUTF8());
         return true;
     }
 

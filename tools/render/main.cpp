@@ -1,3 +1,4 @@
+#include "InterruptCleanup.h"
 #include "RenderTool.h"
 
 #include <juce_events/juce_events.h>
@@ -13,6 +14,7 @@ int main (int argc, char** argv)
     std::signal (SIGXFSZ, SIG_IGN);
     // The processor's parameter machinery expects JUCE's message manager.
     const juce::ScopedJuceInitialiser_GUI juce;
+    removeTemporariesOnInterrupt();
     std::vector<juce::String> args;
     for (int i = 1; i < argc; ++i)
         args.emplace_back (juce::CharPointer_UTF8 (argv[i]));
