@@ -15,20 +15,19 @@ juce::Image cached (const char* data, int size)
     return juce::ImageCache::getFromMemory (data, size);
 }
 
-// A picture the editor reduces once per size and then lets go of: decoded
-// each time instead of staying in JUCE's image cache (the double-resolution
-// faceplate is 19 MB). One already in the cache under the data's address,
-// as getFromMemory keys it, is taken from there.
+// The pictures the editor reduces once per size and then lets go of are
+// decoded each time instead of staying in JUCE's image cache (the
+// double-resolution faceplate is 19 MB).
+juce::Image decoded (const char* data, int size)
+{
+    return juce::ImageFileFormat::loadFrom (data, static_cast<size_t> (size));
+}
+
+// A faceplate already in JUCE's image cache under the data's address, as
+// getFromMemory keys it, is taken from there.
 juce::Image fromCache (const char* data)
 {
     return juce::ImageCache::getFromHashCode (static_cast<juce::int64> (reinterpret_cast<juce::pointer_sized_int> (data)));
-}
-
-juce::Image decodedOnce (const char* data, int size)
-{
-    if (auto image = fromCache (data); image.isValid())
-        return image;
-    return juce::ImageFileFormat::loadFrom (data, static_cast<size_t> (size));
 }
 
 struct Resource
@@ -74,13 +73,6 @@ juce::Image toggleStrip (bool doubleResolution)
                             : cached (BinaryData::toggle_bronze_strip_png, BinaryData::toggle_bronze_strip_pngSize);
 }
 
-juce::Image faceplate (bool doubleResolution)
-{
-    const auto resource = faceplateResource (doubleResolution);
-    auto image = decodedOnce (resource.data, resource.size);
-    return isFaceplateSize (doubleResolution, image.getWidth(), image.getHeight()) ? image : juce::Image();
-}
-
 juce::Image reducedFaceplate (bool doubleResolution, int pixels)
 {
     const auto resource = faceplateResource (doubleResolution);
@@ -110,9 +102,9 @@ juce::Image reducedFaceplate (bool doubleResolution, int pixels)
 juce::Image bypassPatch (bool bypassed, bool doubleResolution)
 {
     if (bypassed)
-        return doubleResolution ? decodedOnce (BinaryData::bypass_patch_bypassed_2x_png, BinaryData::bypass_patch_bypassed_2x_pngSize)
-                                : decodedOnce (BinaryData::bypass_patch_bypassed_png, BinaryData::bypass_patch_bypassed_pngSize);
-    return doubleResolution ? decodedOnce (BinaryData::bypass_patch_active_2x_png, BinaryData::bypass_patch_active_2x_pngSize)
-                            : decodedOnce (BinaryData::bypass_patch_active_png, BinaryData::bypass_patch_active_pngSize);
+        return doubleResolution ? decoded (BinaryData::bypass_patch_bypassed_2x_png, BinaryData::bypass_patch_bypassed_2x_pngSize)
+                                : decoded (BinaryData::bypass_patch_bypassed_png, BinaryData::bypass_patch_bypassed_pngSize);
+    return doubleResolution ? decoded (BinaryData::bypass_patch_active_2x_png, BinaryData::bypass_patch_active_2x_pngSize)
+                            : decoded (BinaryData::bypass_patch_active_png, BinaryData::bypass_patch_active_pngSize);
 }
 } // namespace VintageArt

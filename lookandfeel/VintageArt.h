@@ -29,16 +29,15 @@ FilmStrip knobStrip (bool doubleResolution);
 int knobFrameCount();
 
 // The other pictures: the toggle strip decoded once through JUCE's image
-// cache, the faceplate and the bypass patches decoded on each call (the
-// editor reduces them once per size and keeps only that); an invalid image
-// when a resource does not decode (or, for the faceplate, is not the size
-// the bypass patch was cut for).
+// cache, the bypass patches decoded on each call (the editor reduces them
+// once per size and keeps only that); an invalid image when a resource does
+// not decode.
 juce::Image toggleStrip (bool doubleResolution);
-juce::Image faceplate (bool doubleResolution);
 juce::Image bypassPatch (bool bypassed, bool doubleResolution);
 
 // The faceplate area-averaged to `pixels` square (see areaAverage), made
 // while it is decoded row by row so the full-size picture is never held;
-// invalid when faceplate() would be.
+// invalid when it does not decode or is not the size the bypass patch was
+// cut for.
 juce::Image reducedFaceplate (bool doubleResolution, int pixels);
 } // namespace VintageArt

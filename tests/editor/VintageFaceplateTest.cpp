@@ -64,7 +64,9 @@ protected:
     {
         const int size = static_cast<int> (std::ceil (600.0f * scale));
         const double pixelsPerSource = 600.0 * scale / (1254.0 * (doubleResolution ? 2.0 : 1.0));
-        auto panel = referenceAreaAverage (VintageArt::faceplate (doubleResolution), { 0.0, 0.0, 600.0 * scale, 600.0 * scale }, size, size);
+        const auto faceplate = doubleResolution ? juce::ImageFileFormat::loadFrom (BinaryData::faceplate_vintage_v2_2x_png, BinaryData::faceplate_vintage_v2_2x_pngSize)
+                                                : juce::ImageFileFormat::loadFrom (BinaryData::faceplate_vintage_v2_png, BinaryData::faceplate_vintage_v2_pngSize);
+        auto panel = referenceAreaAverage (faceplate, { 0.0, 0.0, 600.0 * scale, 600.0 * scale }, size, size);
         if (! patchBypassed)
             return panel;
 
