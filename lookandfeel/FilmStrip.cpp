@@ -12,6 +12,12 @@ namespace
 // ask for more memory than the editor should ever hold.
 constexpr png_uint_32 maxWidth = 2048;
 constexpr png_uint_32 maxPixels = 64u * 1024u * 1024u;
+
+// Whether a picture of this size is a strip of square frames we would hold.
+bool isStripOfSquareFrames (png_uint_32 w, png_uint_32 h)
+{
+    return w != 0 && w <= maxWidth && h % w == 0 && h <= maxPixels / w;
+}
 } // namespace
 
 int FilmStrip::declaredFrames (const void* pngData, size_t size)
@@ -23,7 +29,7 @@ int FilmStrip::declaredFrames (const void* pngData, size_t size)
     if (size < 24 || png_sig_cmp (bytes, 0, 8) != 0 || std::memcmp (bytes + 12, headerName, 4) != 0)
         return 0;
     const png_uint_32 w = png_get_uint_32 (bytes + 16), h = png_get_uint_32 (bytes + 20);
-    if (w == 0 || w > maxWidth || h % w != 0 || h > maxPixels / w)
+    if (! isStripOfSquareFrames (w, h))
         return 0;
     return static_cast<int> (h / w);
 }
@@ -73,8 +79,8 @@ bool FilmStrip::openPalette (const void* pngData, size_t size)
     png_colorp colours = nullptr;
     int colourCount = 0;
     // An interlaced strip cannot be decoded a frame at a time; JUCE decodes it.
-    if (type != PNG_COLOR_TYPE_PALETTE || interlace != PNG_INTERLACE_NONE || w == 0 || w > maxWidth || h % w != 0
-        || h > maxPixels / w || png_get_PLTE (png, info, &colours, &colourCount) == 0)
+    if (type != PNG_COLOR_TYPE_PALETTE || interlace != PNG_INTERLACE_NONE || ! isStripOfSquareFrames (w, h)
+        || png_get_PLTE (png, info, &colours, &colourCount) == 0)
         return false;
 
     png_bytep alphas = nullptr;
