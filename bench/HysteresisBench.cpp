@@ -1,3 +1,4 @@
+#include "bench/PathArguments.h"
 #include "dsp/HysteresisModel.h"
 #include "dsp/LangevinPade.h"
 #include "dsp/LockstepCoreSolver.h"
@@ -87,9 +88,4 @@ void lockstepSolveAndCommit (benchmark::State& state)
 } // namespace
 
 BENCHMARK (solveAndCommit)->DenseRange (0, corvane::numCharacters - 1);
-BENCHMARK (lockstepSolveAndCommit)->Apply ([] (benchmark::internal::Benchmark* b) {
-    std::vector<int64_t> sets;
-    for (const auto set : corvane::availableInstructionSets())
-        sets.push_back (static_cast<int64_t> (set));
-    b->ArgsProduct ({ { 0, 1, 2 }, sets });
-});
+BENCHMARK (lockstepSolveAndCommit)->Apply ([] (benchmark::internal::Benchmark* b) { b->ArgsProduct ({ { 0, 1, 2 }, pathArguments (false) }); });

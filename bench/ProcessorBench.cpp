@@ -3,6 +3,7 @@
 // held, on the straightforward per-channel models and on the stereo kernel
 // held to each instruction set the machine offers (baseline, SSE4.1, AVX2,
 // AVX-512).
+#include "bench/PathArguments.h"
 #include "plugin/ParamIDs.h"
 #include "plugin/PluginProcessor.h"
 
@@ -16,10 +17,6 @@
 
 namespace
 {
-// The path argument: the straightforward models, or the kernel held to the
-// instruction set of that number.
-constexpr int64_t reference = -1;
-
 void processorRealTimeFactor (benchmark::State& state)
 {
     const double rate = static_cast<double> (state.range (0));
@@ -35,7 +32,7 @@ void processorRealTimeFactor (benchmark::State& state)
     };
     set (corvane::ParamID::Oversampling, static_cast<float> (oversampling));
     set (corvane::ParamID::InputGain, inputGainDb);
-    processor.setModelArithmetic (path == reference, path == reference ? corvane::InstructionSet::avx512 : static_cast<corvane::InstructionSet> (path));
+    processor.setModelArithmetic (path == referencePath, path == referencePath ? corvane::InstructionSet::avx512 : static_cast<corvane::InstructionSet> (path));
     processor.prepareToPlay (rate, block);
 
     // One second of programme-like material: low sines and noise at about -12 dBFS.
@@ -68,7 +65,7 @@ void processorRealTimeFactor (benchmark::State& state)
     state.counters["realtime_x"] = benchmark::Counter (static_cast<double> (state.iterations()) * block / rate, benchmark::Counter::kIsRate);
     // CPU time per stereo host sample (e.g. 1.2u = 1.2 microseconds).
     state.counters["perSample"] = benchmark::Counter (block, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    const char* pathName = path == reference ? "reference" : corvane::instructionSetName (processor.getKernelInstructionSet());
+    const char* pathName = path == referencePath ? "reference" : corvane::instructionSetName (processor.getKernelInstructionSet());
     state.SetLabel (juce::String (rate / 1000.0, 1).toStdString() + " kHz " + (oversampling == 0 ? "4x" : "Off") + " block "
                     + std::to_string (block) + (inputGainDb > 0.0f ? " +12dB" : "") + " " + pathName);
 }
@@ -76,10 +73,7 @@ void processorRealTimeFactor (benchmark::State& state)
 void cases (benchmark::internal::Benchmark* b)
 {
     b->ArgNames ({ "rate", "oversampling", "block", "inputDb", "path" });
-    std::vector<int64_t> paths { reference };
-    for (const auto set : corvane::availableInstructionSets())
-        paths.push_back (static_cast<int64_t> (set));
-    for (const int64_t path : paths)
+    for (const int64_t path : pathArguments (true))
     {
         b->Args ({ 48000, 0, 512, 0, path });
         b->Args ({ 48000, 1, 512, 0, path });

@@ -4,6 +4,7 @@
 // and driven 12 dB hotter; each through the straightforward per-channel code
 // and through the stereo kernel held to each instruction set the machine
 // offers.
+#include "bench/PathArguments.h"
 #include "dsp/StereoTransformerKernel.h"
 #include "dsp/TransformerModel.h"
 
@@ -26,7 +27,6 @@ using corvane::TransformerChannel;
 constexpr float rate = 48000.0f;
 constexpr int slice = 512;
 constexpr int signalLength = 96000; // two seconds, looped
-constexpr int64_t reference = -1;   // the path argument of the straightforward models
 
 // Low sines and white noise, peaking at -12 dBFS.
 std::vector<float> programme (unsigned seed)
@@ -67,7 +67,7 @@ void transformerModel (benchmark::State& state)
     const bool hot = state.range (2) != 0;
     const int64_t path = state.range (3); // reference, or the kernel's instruction set
     corvane::StereoTransformerKernel kernel;
-    kernel.prepare (path == reference ? corvane::InstructionSet::baseline : static_cast<corvane::InstructionSet> (path));
+    kernel.prepare (path == referencePath ? corvane::InstructionSet::baseline : static_cast<corvane::InstructionSet> (path));
 
     std::array<std::unique_ptr<TransformerChannel>, 2> models;
     std::array<std::vector<float>, 2> inputs { programme (1), programme (2) };
@@ -87,7 +87,7 @@ void transformerModel (benchmark::State& state)
     int pos = 0;
     for (auto _ : state)
     {
-        if (path == reference)
+        if (path == referencePath)
         {
             for (size_t ch = 0; ch < 2; ++ch)
                 models[ch]->processChunk (inputs[ch].data() + pos, outputs[ch].data(), slice);
@@ -106,7 +106,7 @@ void transformerModel (benchmark::State& state)
 
     static const char* names[] = { "Jensen", "Neve", "FINEMET" };
     state.SetLabel (std::string (names[character]) + (mode == 0 ? " 4x" : " Off") + (hot ? " +12dB" : " programme") + " "
-                    + (path == reference ? "reference" : corvane::instructionSetName (kernel.instructionSet())));
+                    + (path == referencePath ? "reference" : corvane::instructionSetName (kernel.instructionSet())));
     // Shown as time per host sample and channel (e.g. 500n = 500 ns).
     state.counters["perSampleCh"] = benchmark::Counter (static_cast<double> (2 * slice),
                                                          benchmark::Counter::kIsIterationInvariantRate
@@ -115,10 +115,7 @@ void transformerModel (benchmark::State& state)
 
 void cases (benchmark::internal::Benchmark* b)
 {
-    std::vector<int64_t> paths { reference };
-    for (const auto set : corvane::availableInstructionSets())
-        paths.push_back (static_cast<int64_t> (set));
-    b->ArgNames ({ "character", "mode", "hot", "path" })->ArgsProduct ({ { 0, 1, 2 }, { 1, 0 }, { 0, 1 }, paths });
+    b->ArgNames ({ "character", "mode", "hot", "path" })->ArgsProduct ({ { 0, 1, 2 }, { 1, 0 }, { 0, 1 }, pathArguments (true) });
 }
 } // namespace
 
