@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/FileBytes.h"
+
 #include <juce_core/juce_core.h>
 
 #include <chrono>
@@ -66,12 +68,5 @@ inline std::string messageJson (const std::string& id, const std::string& text)
            "  \"createdAt\": \"2023-11-21T22:13:20.000Z\",\r\n  \"firstRunAt\": \"2023-11-14T22:13:20.000Z\",\r\n"
            "  \"plugin\": \"CorvaneModel Emberline\",\r\n  \"version\": \"1.0.0\",\r\n  \"format\": \"VST3\",\r\n"
            "  \"host\": \"Unknown\",\r\n  \"os\": \"Linux\"\r\n}";
-}
-
-inline std::string bytesOf (const juce::File& file)
-{
-    juce::MemoryBlock data;
-    file.loadFileAsData (data);
-    return { static_cast<const char*> (data.getData()), data.getSize() };
 }
 } // namespace testsupport

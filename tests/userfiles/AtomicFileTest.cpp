@@ -1,4 +1,5 @@
 #include "userfiles/AtomicFile.h"
+#include "tests/support/FileBytes.h"
 #include "tests/userfiles/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -10,13 +11,6 @@ int entriesIn (const juce::File& folder)
     return folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories); // hidden ones too
 }
 
-std::string bytesOf (const juce::File& file)
-{
-    juce::MemoryBlock bytes;
-    file.loadFileAsData (bytes);
-    return bytes.toString().toStdString();
-}
-
 TEST (AtomicFile, WritesNewAndReplacesExistingFiles)
 {
     const ScratchFolder temp;
@@ -25,7 +19,7 @@ TEST (AtomicFile, WritesNewAndReplacesExistingFiles)
     ASSERT_TRUE (replaceFileAtomically (target, "first"));
     ASSERT_TRUE (replaceFileAtomically (target, juce::String::fromUTF8 ("{\n  \"a\": \"\xc3\xa9\"\n}")));
 
-    EXPECT_EQ (bytesOf (target), "{\r\n  \"a\": \"\xc3\xa9\"\r\n}");
+    EXPECT_EQ (testsupport::bytesOf (target), "{\r\n  \"a\": \"\xc3\xa9\"\r\n}");
     EXPECT_EQ (entriesIn (temp.get()), 1);
 }
 

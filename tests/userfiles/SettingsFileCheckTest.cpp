@@ -1,5 +1,4 @@
 #include "tests/userfiles/ScratchFolder.h"
-#include "userfiles/OwnFolders.h"
 #include "userfiles/SettingsFileCheck.h"
 
 #include <filesystem>
@@ -70,8 +69,8 @@ TEST (SettingsFileCheck, SetsAsideWhatCannotBeReadSafelyAndKeepsIt)
         const auto aside = setAsideUnreadableSettings (settings);
 
         SCOPED_TRACE (static_cast<int> (i));
-        EXPECT_FALSE (isPresent (settings));
-        EXPECT_TRUE (isPresent (aside));
+        EXPECT_FALSE (ScratchFolder::isPresent (settings));
+        EXPECT_TRUE (ScratchFolder::isPresent (aside));
         EXPECT_TRUE (aside.getFileName().startsWith ("app.settings.unreadable-"));
         EXPECT_EQ (namesIn (folder), juce::StringArray (aside.getFileName()));
     }
