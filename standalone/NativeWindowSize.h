@@ -3,8 +3,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // What the window system (X11) knows of a desktop window's size, beyond what
-// JUCE tells it. All sizes are the window's own, title bar and border included,
-// in JUCE's logical pixels. Message thread only.
+// JUCE tells it. All sizes are the window's own, title bar and border
+// included: the limits in JUCE's logical pixels, the sizes read back in
+// physical ones. Message thread only.
 
 // The sizes a window manager may give the window: from minimum to maximum,
 // keeping the part beyond `base` square.
@@ -23,8 +24,8 @@ void sendSizeHints (juce::ComponentPeer& peer, const WindowSizeLimits& limits);
 // hints whenever it places the window, without limits).
 bool hasSizeHints (juce::ComponentPeer& peer, const WindowSizeLimits& limits);
 
-// The size the window system has given the window, in physical pixels, and
-// the one the peer holds.
+// The size the window system has given the window and the one the peer
+// holds, both in physical pixels.
 juce::Point<int> windowSystemSize (juce::ComponentPeer& peer);
 juce::Point<int> peerSize (juce::ComponentPeer& peer);
 
