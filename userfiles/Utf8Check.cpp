@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 bool isValidUtf8 (std::string_view text)
 {
@@ -30,4 +31,12 @@ bool isValidUtf8 (std::string_view text)
         i += static_cast<size_t> (extra) + 1;
     }
     return true;
+}
+
+std::optional<juce::String> stringFromUtf8 (std::string_view bytes)
+{
+    if (bytes.size() > static_cast<size_t> (std::numeric_limits<int>::max())
+        || bytes.find ('\0') != std::string_view::npos || ! isValidUtf8 (bytes))
+        return std::nullopt;
+    return juce::String::fromUTF8 (bytes.data(), static_cast<int> (bytes.size()));
 }
