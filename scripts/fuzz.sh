@@ -8,7 +8,7 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${EMBERLINE_FUZZ_BUILD_DIR:-$ROOT/build-fuzz}"
 SECONDS_EACH="${1:-60}"
-TARGETS=(fuzz_state_block fuzz_audio_file fuzz_feedback_folder fuzz_endpoint fuzz_preferences fuzz_outbox_pass)
+TARGETS=(fuzz_state_block fuzz_audio_file fuzz_audio_metadata fuzz_feedback_folder fuzz_endpoint fuzz_preferences fuzz_outbox_pass)
 
 TAG=fuzz; source "$ROOT/scripts/lib/messages.sh"
 [[ "$SECONDS_EACH" =~ ^[1-9][0-9]*$ ]] || fail "SECONDS must be a positive whole number, not '$SECONDS_EACH'"
@@ -27,7 +27,8 @@ for target in "${TARGETS[@]}"; do
   name="${target#fuzz_}"
   work="$BUILD/corpus/$name"; findings="$BUILD/findings/$name"
   mkdir -p "$work" "$findings"
-  cp -n "$ROOT/tests/fuzz/corpus/$name/"* "$work/" 2>/dev/null || true
+  seeds="$name"; [[ "$name" == audio_metadata ]] && seeds=audio_file # the same files, read a layer lower
+  cp -n "$ROOT/tests/fuzz/corpus/$seeds/"* "$work/" 2>/dev/null || true
   say "$target for ${SECONDS_EACH}s"
   log="$BUILD/$target.log"
   if "$BUILD/tests/fuzz/$target" -max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=4096 \

@@ -111,3 +111,36 @@ TEST_F (RenderToolTest, OutputNamesUpToTheLongestLegalOneAreWritten)
         EXPECT_TRUE (folder.getChildFile (name.replace (".wav", ".xyz")).existsAsFile());
     }
 }
+
+// A replaced file keeps its permissions, so a private one stays private;
+// a new one gets the usual 0666 less the umask.
+TEST_F (RenderToolTest, ReplacedOutputsKeepTheirPermissions)
+{
+    writeInput ("in.wav", 1, 1000);
+    const auto modeOf = [&] (const char* name) {
+        struct stat info
+        {};
+        EXPECT_EQ (::stat (folder.getChildFile (name).getFullPathName().toRawUTF8(), &info), 0) << name;
+        return info.st_mode & 07777;
+    };
+    const auto previousMask = ::umask (022);
+    for (const mode_t mode : { 0600, 0640, 0664, 0444 })
+    {
+        SCOPED_TRACE (std::to_string (mode));
+        for (const char* name : { "out.wav", "out.state", "out.png" })
+        {
+            folder.getChildFile (name).replaceWithText ("an earlier file");
+            ASSERT_EQ (::chmod (folder.getChildFile (name).getFullPathName().toRawUTF8(), mode), 0);
+        }
+        ASSERT_EQ (run ({ "{dir}/in.wav", "-o", "{dir}/out.wav", "--state-out", "{dir}/out.state", "--loop-png", "{dir}/out.png", "--force" }), 0)
+            << err.str();
+        for (const char* name : { "out.wav", "out.state", "out.png" })
+        {
+            EXPECT_EQ (modeOf (name), mode) << name;
+            EXPECT_NE (folder.getChildFile (name).getSize(), 15) << name; // replaced
+        }
+    }
+    ASSERT_EQ (run ({ "{dir}/in.wav", "-o", "{dir}/new.wav" }), 0) << err.str();
+    EXPECT_EQ (modeOf ("new.wav"), 0644u);
+    ::umask (previousMask);
+}

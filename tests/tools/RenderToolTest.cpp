@@ -152,6 +152,32 @@ TEST_F (RenderToolTest, FailuresExplainThemselvesAndLeaveNoOutput)
     locked.setReadOnly (false);
 }
 
+// An integer file cannot hold what goes past full scale: the summary says so
+// and names the way out.
+TEST_F (RenderToolTest, A24BitOutputThatClipsSaysSoInTheSummary)
+{
+    writeInput ("in.wav", 2, 4800);
+    const struct
+    {
+        std::vector<juce::String> flags;
+        bool clips;
+    } cases[] {
+        { { "--input-gain", "20", "--output-gain", "20" }, true },
+        { { "--input-gain", "20", "--output-gain", "20", "--format", "float" }, false },
+        { {}, false },
+    };
+    for (const auto& c : cases)
+    {
+        auto args = c.flags;
+        args.insert (args.begin(), { "{dir}/in.wav", "-o", "{dir}/out.wav" });
+        SCOPED_TRACE (juce::StringArray (args.data(), (int) args.size()).joinIntoString (" "));
+        ASSERT_EQ (run (args), 0) << err.str();
+        const auto summary = out.str();
+        EXPECT_EQ (summary.find ("clipped: ") != std::string::npos, c.clips) << summary;
+        EXPECT_EQ (summary.find ("render with --format float") != std::string::npos, c.clips) << summary;
+    }
+}
+
 TEST_F (RenderToolTest, HelpDescribesEveryParameter)
 {
     EXPECT_EQ (run ({ "--help" }), 0);

@@ -194,6 +194,62 @@ TEST_F (SnapshotToolTest, PrefsWritesOnlyAPreferencesFileOrANewPath)
     EXPECT_NE (prefs.loadFileAsString(), modern);
 }
 
+// -o never names what the run reads, under any spelling of the path; the
+// check is the render tool's own.
+TEST_F (SnapshotToolTest, TheOutputNeverReplacesTheAudioOrThePreferences)
+{
+    juce::String error;
+    AudioClip clip;
+    clip.samples.setSize (1, 4800);
+    clip.samples.clear();
+    ASSERT_TRUE (writeWavFile (folder.getChildFile ("in.wav"), clip, false, error)) << error;
+    ASSERT_EQ (run ({ "-o", "{dir}/x.png", "--skin", "modern", "--prefs", "{dir}/my.settings" }), 0) << err.str();
+    ASSERT_TRUE (folder.getChildFile ("sub").createDirectory());
+    ASSERT_TRUE (folder.getChildFile ("in.wav").createSymbolicLink (folder.getChildFile ("sub/link.wav"), false));
+    ASSERT_EQ (::link (folder.getChildFile ("my.settings").getFullPathName().toRawUTF8(),
+                       folder.getChildFile ("hard.settings").getFullPathName().toRawUTF8()),
+               0);
+    folder.getChildFile ("x.png").deleteFile();
+    const auto audio = folder.getChildFile ("in.wav").loadFileAsString();
+    const auto prefs = folder.getChildFile ("my.settings").loadFileAsString();
+
+    const struct
+    {
+        std::vector<juce::String> args;
+        const char* says;
+    } cases[] = {
+        { { "-o", "{dir}/in.wav", "--audio", "{dir}/in.wav" }, "the output (-o) would overwrite the audio file (--audio)" },
+        { { "-o", "{dir}/sub/link.wav", "--audio", "{dir}/in.wav" }, "would overwrite the audio file (--audio)" },
+        { { "-o", "{dir}/in.wav", "--audio", "{dir}/sub/../in.wav" }, "would overwrite the audio file (--audio)" },
+        { { "-o", "{dir}/my.settings", "--prefs", "{dir}/my.settings" }, "would overwrite the preferences file (--prefs)" },
+        { { "-o", "{dir}/hard.settings", "--prefs", "{dir}/my.settings" }, "would overwrite the preferences file (--prefs)" },
+        { { "-o", "{dir}/new.settings", "--prefs", "{dir}/sub/../new.settings" }, "would overwrite the preferences file (--prefs)" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.says);
+        EXPECT_EQ (run (c.args), 1);
+        EXPECT_NE (err.str().find (c.says), std::string::npos) << err.str();
+        EXPECT_EQ (folder.getChildFile ("in.wav").loadFileAsString(), audio);
+        EXPECT_EQ (folder.getChildFile ("my.settings").loadFileAsString(), prefs);
+        EXPECT_FALSE (folder.getChildFile ("new.settings").exists());
+    }
+}
+
+TEST_F (SnapshotToolTest, ArgumentsThatAreNotUtf8AreRefusedWithAMessage)
+{
+    juce::ChildProcess tool;
+    const auto name = folder.getFullPathName() + "/x.png";
+    // juce::ChildProcess would take the name as text; a shell passes the bytes.
+    const auto script = "exec '" + juce::String (EMBERLINE_SNAPSHOT_PROGRAM) + "' -o \"$(printf '" + name + "\\351')\" 2>&1";
+    ASSERT_TRUE (tool.start (juce::StringArray { "/bin/sh", "-c", script }));
+    const auto output = tool.readAllProcessOutput();
+    ASSERT_TRUE (tool.waitForProcessToFinish (60000));
+    EXPECT_EQ (tool.getExitCode(), 2u) << output;
+    EXPECT_TRUE (output.contains ("x.png\\xe9\") is not valid UTF-8")) << output;
+    EXPECT_TRUE (folder.findChildFiles (juce::File::findFiles, false).isEmpty());
+}
+
 TEST_F (SnapshotToolTest, RejectsUnusableArgumentsWithAClearMessage)
 {
     const struct

@@ -1,53 +1,54 @@
 #pragma once
 
-#include <juce_audio_formats/juce_audio_formats.h>
+#include "InputFiles.h"
 
-#include <optional>
-#include <vector>
+#include <juce_core/juce_core.h>
 
-// Checks of an audio file against its own header, made before it is rendered:
-// JUCE's readers pad a file that ends early with silence, take a data length
-// of 0xFFFFFFFF (written by recorders that never learned the length) at face
-// value, and read unsupported sample sizes as silence.
+// An audio file's container read by the render's own code before JUCE's
+// readers see any of it. Only what is rendered is read: the format and the
+// sample data (fmt/data, COMM/SSND); every other chunk is stepped over
+// unread, so metadata is never parsed or held, whatever it declares. The
+// checks are those JUCE's readers leave out: they pad a file that ends early
+// with silence, take a data length of 0xFFFFFFFF (written by recorders that
+// never learned the length) at face value, allocate whatever size a metadata
+// chunk declares, and read unsupported sample formats as noise or silence.
 
-// Where the first sample frame of a WAV or AIFF file starts, found the way
-// JUCE's readers find it (the last data chunk inside the RIFF or FORM chunk).
-struct SampleDataStart
+enum class AudioContainer
 {
-    juce::int64 offset = -1;    // -1: not a WAV or AIFF file, or no data chunk
-    bool lengthUnknown = false; // a WAV data chunk of 0xFFFFFFFF bytes: the audio runs to the end of the file
-    bool beforeFormat = false;  // a WAV data chunk ahead of every format chunk: JUCE's reader finds no samples in it
+    unknown,
+    wav,  // RIFF or RF64
+    aiff, // AIFF or AIFF-C
+    flac
 };
-SampleDataStart findSampleDataStart (juce::InputStream& in);
 
-// Whether the stream begins as an AIFF file ("FORM"), leaving it past the tag.
-bool startsAsAiff (juce::InputStream& in);
+// Which container the file's first bytes announce.
+AudioContainer identifyContainer (const InputFile& in);
 
-// The channel count a WAV file's format chunk declares (0 when it is no WAV
-// file or has none). Looked at before JUCE opens a file: its reader builds a
-// speaker layout of that many channels, and a damaged count runs past the
-// speaker types it knows.
-int declaredWavChannels (juce::InputStream& in);
+// Where a FLAC stream starts: libFLAC steps over an ID3v2 tag in front of it.
+juce::int64 flacStreamStart (const InputFile& in);
 
-// JUCE's AIFF reader runs past the end of a damaged "cate" chunk (Apple
-// Loops categories) while it looks for tags. The renderer needs none of that
-// metadata: it reads AIFF files with every "cate" chunk renamed to a name
-// readers skip (offsets and audio stay as they are). These are the offsets of
-// those chunks' names, found as JUCE's reader steps through the chunks.
-std::vector<juce::int64> findAiffCategoryChunks (juce::InputStream& in);
-
-// A FLAC file's length as its header gives it (0 when not recorded) and as
-// many frames as can really be decoded from it, found by decoding the file
-// as it streams past.
-struct FlacLength
+// Where and how the samples of a WAV or AIFF file lie.
+struct PcmLayout
 {
-    juce::int64 declared = 0;
-    juce::int64 decodable = 0;
+    int channels = 0;
+    int bytesPerFrame = 0;
+    juce::int64 dataStart = 0; // file offset of the first sample frame
+    juce::int64 frames = 0;    // sample frames to render, all of them in the file
+    // A header of the same container stating this format and length and
+    // nothing else, for JUCE's reader to find the samples right after it.
+    juce::MemoryBlock header;
 };
-std::optional<FlacLength> measureFlacLength (const juce::File& file);
 
-// The number of sample frames of `file` to render, read through `reader`
-// (the reader JUCE opened for it): the header's length, or the real end of a
-// WAV whose length is unknown. Refuses, with a message, a file shorter than its
-// header says and a WAV or AIFF file whose sample size JUCE cannot read.
-bool countFramesToRender (const juce::File& file, const juce::AudioFormatReader& reader, juce::int64& frames, juce::String& error);
+// Reads the layout of a WAV or AIFF file. Refuses, with a message naming the
+// file (and the byte, where one is at fault): a chunk that runs past the end
+// of the file, a file shorter than its header says, AIFF frames beyond the
+// sound chunk, a second format chunk, more than two channels, and every
+// sample format other than 8, 16, 24 and 32-bit integers and 32-bit floats,
+// named as what it is.
+bool readPcmLayout (const InputFile& in, AudioContainer container, PcmLayout& layout, juce::String& error);
+
+// The messages both this and the FLAC check give.
+juce::String shorterThanHeader (const juce::File& file, juce::int64 present, juce::int64 declared);
+juce::String tooManyChannels (const juce::File& file, juce::int64 channels);
+juce::String rateOutOfRange (const juce::File& file, double rate);
+juce::String notAudioFile (const juce::File& file);

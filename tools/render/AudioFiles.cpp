@@ -2,8 +2,8 @@
 
 #include "AudioFileChecks.h"
 #include "FileReplacement.h"
-#include "InputFiles.h"
-#include "PatchedInputStream.h"
+#include "FlacCheck.h"
+#include "SampleDataView.h"
 
 namespace
 {
@@ -21,82 +21,92 @@ private:
     juce::OutputStream& target;
 };
 
-juce::String tooManyChannels (const juce::File& file, int channels)
+// The reader for a file whose container has been checked, given only the
+// part of the file it is to read.
+bool openReader (AudioInput& input, AudioContainer container, juce::String& error)
 {
-    return file.getFileName() + " has " + juce::String (channels)
-         + " channels; only mono and stereo files can be rendered (split or downmix it first)";
-}
-
-// AIFF is read with the chunks JUCE cannot read safely hidden.
-std::unique_ptr<juce::InputStream> openAiffStream (const juce::File& file)
-{
-    auto in = std::make_unique<juce::FileInputStream> (file);
-    if (! in->openedOk())
-        return nullptr;
-    std::vector<PatchedInputStream::Patch> renamed;
-    for (const auto offset : findAiffCategoryChunks (*in))
-        for (int i = 0; i < 4; ++i)
-            renamed.push_back ({ offset + i, static_cast<juce::uint8> ("skip"[i]) });
-    in->setPosition (0);
-    return std::make_unique<PatchedInputStream> (std::move (in), std::move (renamed));
+    const auto& file = input.file->getFile();
+    std::unique_ptr<SampleDataView> view;
+    std::unique_ptr<juce::AudioFormat> format;
+    if (container == AudioContainer::flac)
+    {
+        if (! checkFlacFile (*input.file, input.frames, error))
+            return false;
+        view = std::make_unique<SampleDataView> (input.file, juce::MemoryBlock(), 0, input.file->getSize());
+        format = std::make_unique<juce::FlacAudioFormat>();
+    }
+    else
+    {
+        PcmLayout layout;
+        if (! readPcmLayout (*input.file, container, layout, error))
+            return false;
+        input.frames = layout.frames;
+        view = std::make_unique<SampleDataView> (input.file, std::move (layout.header), layout.dataStart,
+                                                 layout.frames * layout.bytesPerFrame);
+        if (container == AudioContainer::wav)
+            format = std::make_unique<juce::WavAudioFormat>();
+        else
+            format = std::make_unique<juce::AiffAudioFormat>();
+    }
+    input.view = view.get();
+    input.reader.reset (format->createReaderFor (view.release(), true));
+    if (input.reader == nullptr)
+    {
+        input.view = nullptr;
+        error = notAudioFile (file);
+        return false;
+    }
+    return true;
 }
 } // namespace
 
+bool AudioInput::read (juce::AudioBuffer<float>& into, juce::int64 position, int count, juce::String& error)
+{
+    const auto name = file->getFile().getFileName();
+    if (! reader->read (&into, 0, count, position, true, true))
+    {
+        error = "reading " + name + " failed near sample frame " + juce::String (position) + ": the file may be damaged";
+        return false;
+    }
+    if (const auto missing = view->firstMissingByte(); missing >= 0)
+    {
+        error = "reading " + name + " failed at byte " + juce::String (missing) + " (near sample frame " + juce::String (position)
+            + "): the file ends there now, or could not be read; it was cut short while it was read, or the disk failed";
+        return false;
+    }
+    if (file->changedSinceOpened())
+    {
+        error = name + " was written to while it was read (near sample frame " + juce::String (position)
+            + "): render it again once it is complete";
+        return false;
+    }
+    return true;
+}
+
 bool openAudioFile (const juce::File& file, AudioInput& input, juce::String& error)
 {
-    if (error = checkReadableFile (file, "input file"); error.isNotEmpty())
+    auto opened = std::make_shared<InputFile>();
+    if (! opened->open (file, "input file", error))
         return false;
-
-    // A look at the header first, for what JUCE's readers cannot take safely.
-    bool isAiff = false;
-    if (juce::FileInputStream in (file); in.openedOk())
+    input.file = opened;
+    const auto container = identifyContainer (*opened);
+    if (container == AudioContainer::unknown)
     {
-        if (const auto channels = declaredWavChannels (in); channels > 2)
-        {
-            error = tooManyChannels (file, channels);
-            return false;
-        }
-        isAiff = startsAsAiff (in);
-    }
-
-    juce::AudioFormatManager formats;
-    formats.registerFormat (new juce::WavAudioFormat(), true);
-    formats.registerFormat (new juce::AiffAudioFormat(), false);
-    formats.registerFormat (new juce::FlacAudioFormat(), false);
-    auto& reader = input.reader;
-    if (isAiff)
-    {
-        if (auto stream = openAiffStream (file))
-            reader.reset (formats.createReaderFor (std::move (stream)));
-    }
-    else
-        reader.reset (formats.createReaderFor (file));
-    if (reader == nullptr)
-    {
-        error = "cannot read " + file.getFileName() + ": not a WAV, AIFF or FLAC file (convert it to one of these)";
+        error = notAudioFile (file);
         return false;
     }
-    if (reader->numChannels < 1 || reader->numChannels > 2)
+    if (! openReader (input, container, error))
+        return false;
+    if (input.reader->numChannels < 1 || input.reader->numChannels > 2)
     {
-        error = tooManyChannels (file, (int) reader->numChannels);
+        error = tooManyChannels (file, (juce::int64) input.reader->numChannels);
         return false;
     }
     // Far outside these the model's filters and ramps mean nothing: a 2 GHz
     // file comes out hundreds of dB too loud, a 10 Hz one silent.
-    if (! (reader->sampleRate >= lowestSampleRate && reader->sampleRate <= highestSampleRate))
+    if (! (input.reader->sampleRate >= lowestSampleRate && input.reader->sampleRate <= highestSampleRate))
     {
-        const auto rate = reader->sampleRate;
-        const bool whole = std::isfinite (rate) && rate == std::floor (rate) && std::abs (rate) < 1e18;
-        error = file.getFileName() + " has a sample rate of " + (whole ? juce::String ((juce::int64) rate) : juce::String (rate))
-              + " Hz; only 8 kHz to 384 kHz can be rendered (resample it first)";
-        return false;
-    }
-    if (! countFramesToRender (file, *reader, input.frames, error))
-        return false;
-    // JUCE reads an AIFF frame count of 2^31 or more as a negative length.
-    if (input.frames < 0)
-    {
-        error = file.getFileName() + " is too long or has a damaged length";
+        error = rateOutOfRange (file, input.reader->sampleRate);
         return false;
     }
     return true;
@@ -115,12 +125,7 @@ bool readAudioFile (const juce::File& file, AudioClip& clip, juce::String& error
     const int length = static_cast<int> (input.frames);
     clip.sampleRate = input.reader->sampleRate;
     clip.samples.setSize (static_cast<int> (input.reader->numChannels), length);
-    if (! input.reader->read (&clip.samples, 0, length, 0, true, true))
-    {
-        error = "reading " + file.getFileName() + " failed part-way: the file may be damaged";
-        return false;
-    }
-    return true;
+    return input.read (clip.samples, 0, length, error);
 }
 
 bool writeWavFile (const juce::File& file, double sampleRate, int channels, bool floatSamples,

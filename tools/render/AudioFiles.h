@@ -1,5 +1,7 @@
 #pragma once
 
+#include "InputFiles.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <functional>
@@ -12,12 +14,24 @@ struct AudioClip
     double sampleRate = 44100.0;
 };
 
+class SampleDataView;
+
 // An audio file opened to be read a block at a time: `frames` is how many
 // sample frames of it are to be rendered (checked against the file itself).
 struct AudioInput
 {
     std::unique_ptr<juce::AudioFormatReader> reader;
     juce::int64 frames = 0;
+
+    // Reads `count` frames from frame `position` on into `into`. False, with
+    // a message naming the file and the byte, when part of them could not be
+    // read, and when the last frames are read from a file that has been
+    // written to since it was opened: JUCE's readers would hand out silence
+    // or the new bytes as if nothing had happened.
+    bool read (juce::AudioBuffer<float>& into, juce::int64 position, int count, juce::String& error);
+
+    std::shared_ptr<const InputFile> file;
+    const SampleDataView* view = nullptr; // owned by the reader
 };
 
 // The sample rates the processor is built and tested for.

@@ -63,19 +63,31 @@ private:
 class TemporarySibling
 {
 public:
-    explicit TemporarySibling (const juce::File& folder)
+    // `mode`: the permissions of the file it is to replace, or -1 for a new
+    // file (which gets the usual 0666 less the umask).
+    TemporarySibling (const juce::File& folder, int mode)
     {
         for (int attempt = 0; attempt < 100; ++attempt)
         {
             const auto name = ".emberline-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()).paddedLeft ('0', 16) + ".tmp";
             path = folder.getChildFile (name).getFullPathName();
-            fd = ::open (path.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd >= 0 || errno != EEXIST)
+            // Registered before it exists, so a signal that comes as soon
+            // as it does still removes it.
+            const bool registered = registerTemporary (path.toRawUTF8());
+            // Private until it has the replaced file's mode: a file of 0600
+            // is never readable by others, not even while it is written.
+            fd = ::open (path.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode < 0 ? 0666 : 0600);
+            if (fd >= 0)
+                break;
+            const int openError = errno;
+            if (registered)
+                forgetTemporary (path.toRawUTF8());
+            if (openError != EEXIST)
                 break;
         }
         created = fd >= 0;
-        if (created)
-            registerTemporary (path.toRawUTF8());
+        if (created && mode >= 0)
+            ::fchmod (fd, (mode_t) mode);
     }
 
     ~TemporarySibling()
@@ -147,7 +159,11 @@ bool replaceFileContents (const juce::File& target, const std::function<bool (ju
         return false;
     const auto folder = target.getParentDirectory();
 
-    TemporarySibling temp (folder);
+    // A replaced file keeps its permissions (not its set-ID bits), as an editor keeps them.
+    struct stat old
+    {};
+    const bool replacing = ::stat (target.getFullPathName().toRawUTF8(), &old) == 0;
+    TemporarySibling temp (folder, replacing ? (int) (old.st_mode & 0777) : -1);
     if (temp.descriptor() < 0)
     {
         error = "cannot write to " + folder.getFullPathName() + ": check the folder's permissions or choose another output";

@@ -9,7 +9,8 @@
 // disk, a quota, a size limit) never leaves an empty or partial file and never
 // touches an existing one. `write` puts the content into the stream and
 // returns false when it could not; every short or failed write of the stream
-// is noticed even when `write` does not look. A target that exists as a
+// is noticed even when `write` does not look. A replaced file keeps its
+// permission bits (a private file stays private). A target that exists as a
 // folder or a device is refused. On failure returns false with a message
 // naming the file.
 bool replaceFileContents (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write, juce::String& error);

@@ -23,81 +23,87 @@ juce::String describeOpenError (int error, const juce::String& path, const juce:
         return what + " not found: " + path;
     return "cannot open " + what + " " + path + ": " + juce::String (std::strerror (error));
 }
-
-// Closes the descriptor on every way out.
-struct Descriptor
-{
-    int fd;
-    ~Descriptor()
-    {
-        if (fd >= 0)
-            ::close (fd);
-    }
-};
 } // namespace
 
-juce::String checkReadableFile (const juce::File& file, const juce::String& what)
+InputFile::~InputFile()
 {
-    const auto path = file.getFullPathName();
-    struct stat info {};
-    if (::stat (path.toRawUTF8(), &info) != 0)
-        return describeOpenError (errno, path, what);
-    if (auto error = describeType (info, path, what); error.isNotEmpty())
-        return error;
-    // Opened once here so that a file the user may not read says so, rather
-    // than looking like a file of no known format to the readers.
-    const Descriptor in { ::open (path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY) };
-    return in.fd < 0 ? describeOpenError (errno, path, what) : juce::String();
+    if (fd >= 0)
+        ::close (fd);
 }
 
-bool readBoundedFile (const juce::File& file, size_t maxBytes, const juce::String& what, juce::MemoryBlock& data, juce::String& error)
+bool InputFile::open (const juce::File& fileToOpen, const juce::String& what, juce::String& error)
 {
+    file = fileToOpen;
     const auto path = file.getFullPathName();
-    // Non-blocking, so a pipe swapped in after any earlier check cannot stall
-    // the open; fstat then looks at what was actually opened.
-    const Descriptor in { ::open (path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY) };
-    if (in.fd < 0)
-    {
-        error = describeOpenError (errno, path, what);
-        return false;
-    }
+    // Non-blocking, so a pipe cannot stall the open; fstat then looks at
+    // what was actually opened.
+    fd = ::open (path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     struct stat info {};
-    if (::fstat (in.fd, &info) != 0)
+    if (fd < 0 || ::fstat (fd, &info) != 0)
     {
         error = describeOpenError (errno, path, what);
         return false;
     }
     if (error = describeType (info, path, what); error.isNotEmpty())
         return false;
-    if (static_cast<unsigned long long> (info.st_size) > maxBytes)
-    {
-        error = what + " " + path + " is too large (" + juce::String ((juce::int64) info.st_size) + " bytes, at most "
-              + juce::String ((juce::int64) maxBytes) + " expected)";
-        return false;
-    }
+    size = (juce::int64) info.st_size;
+    modified = info.st_mtim;
+    return true;
+}
 
-    // One byte more than allowed, to notice a file that grew since fstat.
-    data.setSize (maxBytes + 1);
-    size_t total = 0;
-    while (total <= maxBytes)
+juce::int64 InputFile::readAt (juce::int64 offset, void* into, juce::int64 count) const
+{
+    juce::int64 total = 0;
+    while (total < count)
     {
-        const auto n = ::read (in.fd, static_cast<char*> (data.getData()) + total, maxBytes + 1 - total);
+        const auto n = ::pread (fd, static_cast<char*> (into) + total, (size_t) (count - total), (off_t) (offset + total));
         if (n == 0)
             break;
         if (n < 0)
         {
             if (errno == EINTR)
                 continue;
-            error = "reading " + what + " " + path + " failed: " + juce::String (std::strerror (errno));
-            return false;
+            return -1;
         }
-        total += static_cast<size_t> (n);
+        total += n;
     }
-    if (total > maxBytes)
+    return total;
+}
+
+bool InputFile::changedSinceOpened() const
+{
+    struct stat info
+    {};
+    return ::fstat (fd, &info) != 0 || (juce::int64) info.st_size != size || info.st_mtim.tv_sec != modified.tv_sec
+        || info.st_mtim.tv_nsec != modified.tv_nsec;
+}
+
+bool readBoundedFile (const juce::File& file, size_t maxBytes, const juce::String& what, juce::MemoryBlock& data, juce::String& error)
+{
+    InputFile in;
+    if (! in.open (file, what, error))
+        return false;
+    const auto path = file.getFullPathName();
+    if (static_cast<unsigned long long> (in.getSize()) > maxBytes)
+    {
+        error = what + " " + path + " is too large (" + juce::String (in.getSize()) + " bytes, at most "
+            + juce::String ((juce::int64) maxBytes) + " expected)";
+        return false;
+    }
+
+    // One byte more than allowed, to notice a file that grew since it was opened.
+    data.setSize (maxBytes + 1);
+    const auto total = in.readAt (0, data.getData(), (juce::int64) maxBytes + 1);
+    if (total < 0)
+    {
+        error = "reading " + what + " " + path + " failed: " + juce::String (std::strerror (errno));
+        return false;
+    }
+    if (total > (juce::int64) maxBytes)
     {
         error = what + " " + path + " is too large (more than " + juce::String ((juce::int64) maxBytes) + " bytes expected)";
         return false;
     }
-    data.setSize (total);
+    data.setSize ((size_t) total);
     return true;
 }

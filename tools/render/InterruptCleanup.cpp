@@ -19,8 +19,6 @@ struct Place
 };
 std::array<Place, 4> places;
 
-constexpr std::array<int, 3> interruptions { SIGINT, SIGHUP, SIGTERM };
-
 extern "C" void removeAndEnd (int signal)
 {
     for (const auto& place : places)
@@ -30,21 +28,37 @@ extern "C" void removeAndEnd (int signal)
     // blocked until this returns, then ends the process as it would have.
     ::raise (signal);
 }
+
+// Every signal whose default action ends the process and that can be
+// caught, except the faults a crash raises itself (SIGSEGV, SIGBUS, SIGILL,
+// SIGFPE, SIGTRAP, SIGSYS), which are left to the sanitizers and debuggers
+// that report them. The real-time signals follow in the loop below.
+constexpr std::array<int, 16> interruptions { SIGINT, SIGHUP, SIGTERM, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2,
+                                              SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR, SIGSTKFLT, SIGABRT };
+
+// Only where the default action holds: an ignored signal stays ignored, and
+// a handler someone else installed (a profiler's SIGPROF) stays theirs.
+void removeOn (int signal)
+{
+    struct sigaction current
+    {};
+    if (::sigaction (signal, nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL)
+        return;
+    struct sigaction action
+    {};
+    action.sa_handler = removeAndEnd;
+    action.sa_flags = SA_RESETHAND;
+    sigfillset (&action.sa_mask); // a second signal waits until the first has cleaned up
+    ::sigaction (signal, &action, nullptr);
+}
 } // namespace
 
 void removeTemporariesOnInterrupt()
 {
     for (const int signal : interruptions)
-    {
-        struct sigaction current {};
-        if (::sigaction (signal, nullptr, &current) != 0 || current.sa_handler == SIG_IGN)
-            continue;
-        struct sigaction action {};
-        action.sa_handler = removeAndEnd;
-        action.sa_flags = SA_RESETHAND;
-        sigemptyset (&action.sa_mask);
-        ::sigaction (signal, &action, nullptr);
-    }
+        removeOn (signal);
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+        removeOn (signal);
 }
 
 bool registerTemporary (const char* path) noexcept

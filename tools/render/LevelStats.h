@@ -12,6 +12,8 @@ struct LevelStats
     double peakDb = -INFINITY;
     double rmsDb = -INFINITY;
     juce::int64 nonFiniteSamples = 0;
+    juce::int64 samples = 0;       // all of them, every channel
+    juce::int64 pastFullScale = 0; // beyond +-1: an integer file clips them
 };
 
 // Gathers LevelStats a block at a time, so any length can be measured.
@@ -32,6 +34,7 @@ public:
                     continue;
                 }
                 peak = std::max (peak, std::abs (x[i]));
+                pastFullScale += std::abs (x[i]) > 1.0f ? 1 : 0;
                 sumSquares += (double) x[i] * x[i];
                 ++finite;
             }
@@ -41,11 +44,12 @@ public:
     LevelStats stats() const
     {
         auto toDb = [] (double v) { return v > 0.0 ? 20.0 * std::log10 (v) : -INFINITY; };
-        return { toDb (peak), finite > 0 ? toDb (std::sqrt (sumSquares / (double) finite)) : -INFINITY, nonFinite };
+        return { toDb (peak), finite > 0 ? toDb (std::sqrt (sumSquares / (double) finite)) : -INFINITY, nonFinite, finite + nonFinite,
+                 pastFullScale };
     }
 
 private:
     float peak = 0.0f;
     double sumSquares = 0.0;
-    juce::int64 finite = 0, nonFinite = 0;
+    juce::int64 finite = 0, nonFinite = 0, pastFullScale = 0;
 };

@@ -82,6 +82,17 @@ void noteNonFinite (std::ostream& out, const char* which, const LevelStats& leve
             << "above are those of the finite ones\n";
 }
 
+// A 24-bit file holds nothing past full scale: JUCE's writer clips it.
+void noteClipping (std::ostream& out, const LevelStats& levels)
+{
+    if (levels.pastFullScale == 0)
+        return;
+    const auto share = 100.0 * (double) levels.pastFullScale / (double) std::max<juce::int64> (1, levels.samples);
+    out << "clipped: " << levels.pastFullScale << " output samples (" << juce::String (share, share < 1.0 ? 2 : 1)
+        << " %) went past full scale and were cut off in the 24-bit file; render with --format float to keep them, "
+        << "or lower --output-gain\n";
+}
+
 int render (const std::vector<juce::String>& args, std::ostream& out, std::ostream& err, bool interactive)
 {
     const auto parsed = parseRenderOptions (args);
@@ -146,10 +157,7 @@ int render (const std::vector<juce::String>& args, std::ostream& out, std::ostre
         streams.sampleRate = input.reader->sampleRate;
         streams.inputLength = input.frames;
         streams.read = [&] (juce::AudioBuffer<float>& into, juce::int64 position, int count) {
-            if (input.reader->read (&into, 0, count, position, true, true))
-                return true;
-            readError = "reading " + inputFile.getFileName() + " failed part-way: the file may be damaged";
-            return false;
+            return input.read (into, position, count, readError);
         };
     }
 
@@ -204,6 +212,8 @@ int render (const std::vector<juce::String>& args, std::ostream& out, std::ostre
         << juce::String (audioSeconds / std::max (result.seconds, 1e-9), 1) << "x real time\n";
     noteNonFinite (out, "input", result.input);
     noteNonFinite (out, "output", result.output);
+    if (! o.floatOutput)
+        noteClipping (out, result.output);
     return 0;
 }
 } // namespace

@@ -1,3 +1,4 @@
+#include "CommandLineText.h"
 #include "InterruptCleanup.h"
 #include "RenderTool.h"
 
@@ -16,7 +17,10 @@ int main (int argc, char** argv)
     const juce::ScopedJuceInitialiser_GUI juce;
     removeTemporariesOnInterrupt();
     std::vector<juce::String> args;
-    for (int i = 1; i < argc; ++i)
-        args.emplace_back (juce::CharPointer_UTF8 (argv[i]));
+    if (std::string error; ! commandLineText (argc, argv, args, error))
+    {
+        std::cerr << "emberline-render: " << error << "\n";
+        return 2;
+    }
     return runRenderTool (args, std::cout, std::cerr, isatty (STDERR_FILENO) != 0);
 }

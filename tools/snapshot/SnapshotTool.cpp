@@ -5,6 +5,7 @@
 #include "FileReplacement.h"
 #include "HeadlessEditor.h"
 #include "QuickPng.h"
+#include "RenderFiles.h"
 #include "SnapshotOptions.h"
 #include "editor/BHScopeComponent.h"
 #include "editor/PluginEditor.h"
@@ -172,6 +173,15 @@ int runSnapshotTool (const std::vector<juce::String>& args, std::ostream& out, s
     const auto cwd = juce::File::getCurrentWorkingDirectory();
     const auto outputFile = cwd.getChildFile (o.outputPath);
     juce::String error;
+
+    // The picture never replaces what the run reads, checked as the render tool checks its files.
+    std::vector<RenderFile> files { { "the output (-o)", outputFile, false } };
+    if (o.audio.isNotEmpty() && o.audio != "demo")
+        files.push_back ({ "the audio file (--audio)", cwd.getChildFile (o.audio), true });
+    if (o.preferencesPath.isNotEmpty())
+        files.push_back ({ "the preferences file (--prefs)", cwd.getChildFile (o.preferencesPath), true });
+    if (error = checkRenderFiles (files, true); error.isNotEmpty())
+        return fail (err, error);
 
     AudioClip clip;
     if (o.audio == "demo")

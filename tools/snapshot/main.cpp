@@ -1,3 +1,4 @@
+#include "CommandLineText.h"
 #include "HeadlessEditor.h"
 #include "SnapshotTool.h"
 
@@ -16,7 +17,10 @@ int main (int argc, char** argv)
 
     const juce::ScopedJuceInitialiser_GUI juce;
     std::vector<juce::String> args;
-    for (int i = 1; i < argc; ++i)
-        args.emplace_back (juce::CharPointer_UTF8 (argv[i]));
+    if (std::string error; ! commandLineText (argc, argv, args, error))
+    {
+        std::cerr << "emberline-snapshot: " << error << "\n";
+        return 2;
+    }
     return runSnapshotTool (args, std::cout, std::cerr);
 }
