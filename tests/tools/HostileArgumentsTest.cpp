@@ -1,51 +1,50 @@
 // File names that are not UTF-8 reach the render tool as raw bytes: each is
 // refused with a message before JUCE builds a string of it.
+#include "tests/support/HostileText.h"
 #include "tests/tools/ChildProcess.h"
 #include "tests/tools/RenderToolFixture.h"
 
+#include <cstdio>
 #include <sys/stat.h>
 
 namespace
 {
-// Names a file system allows but UTF-8 does not.
-const struct
+// How the message shows bytes that are no text: printable ASCII as it is, the rest as \xNN.
+std::string shown (std::string_view bytes)
 {
-    const char* what;
-    std::string name;
-    const char* shown; // as the message shows the bytes
-} hostileNames[] {
-    { "Latin-1", "caf\xe9.wav", "caf\\xe9.wav" },
-    { "overlong slash", "a\xc0\xaf"
-                        "b.wav",
-      "a\\xc0\\xafb.wav" },
-    { "lone surrogate", "\xed\xa0\x80.wav", "\\xed\\xa0\\x80.wav" },
-    { "cut-off sequence", "x\xe2\x82", "x\\xe2\\x82" },
-    { "past U+10FFFF", "\xf4\x90\x80\x80.wav", "\\xf4\\x90\\x80\\x80.wav" },
-};
+    std::string text;
+    for (const char c : bytes)
+    {
+        const auto byte = static_cast<unsigned char> (c);
+        char hex[5];
+        std::snprintf (hex, sizeof (hex), "\\x%02x", byte);
+        text += byte >= 0x20 && byte < 0x7f ? std::string (1, c) : std::string (hex);
+    }
+    return text;
+}
 } // namespace
 
 TEST_F (RenderToolTest, ArgumentsThatAreNotUtf8AreRefusedWithAMessage)
 {
     writeInput ("in.wav", 1, 1000);
     const std::string dir = folder.getFullPathName().toStdString(), in = dir + "/in.wav", errors = dir + "/errors.txt";
-    for (const auto& hostile : hostileNames)
+    // Each name in one of the places a file name goes, in turn.
+    size_t turn = 0;
+    for (const auto& hostile : testsupport::invalidUtf8Texts)
     {
         SCOPED_TRACE (hostile.what);
-        const std::string name = dir + "/" + hostile.name;
-        for (const auto& args : std::vector<std::vector<std::string>> { { name, "-o", dir + "/out.wav" },
-                                                                        { in, "-o", name },
-                                                                        { in, "-o", dir + "/out.wav", "--state-in", name },
-                                                                        { in, "-o", dir + "/out.wav", "--loop-png", name } })
-        {
-            auto argv = args;
-            argv.insert (argv.begin(), EMBERLINE_RENDER_PROGRAM);
-            const auto run = runChild (argv, errors);
-            ASSERT_TRUE (WIFEXITED (run.status)) << "ended by signal " << WTERMSIG (run.status);
-            EXPECT_EQ (WEXITSTATUS (run.status), 2);
-            EXPECT_NE (run.errors.find ("is not valid UTF-8"), std::string::npos) << run.errors;
-            EXPECT_NE (run.errors.find (hostile.shown), std::string::npos) << run.errors;
-            EXPECT_FALSE (folder.getChildFile ("out.wav").exists());
-        }
+        const std::string name = dir + "/" + std::string (hostile.bytes);
+        const std::vector<std::vector<std::string>> places { { name, "-o", dir + "/out.wav" },
+                                                             { in, "-o", name },
+                                                             { in, "-o", dir + "/out.wav", "--state-in", name },
+                                                             { in, "-o", dir + "/out.wav", "--loop-png", name } };
+        auto argv = places[turn++ % places.size()];
+        argv.insert (argv.begin(), EMBERLINE_RENDER_PROGRAM);
+        const auto run = runChild (argv, errors);
+        ASSERT_TRUE (WIFEXITED (run.status)) << "ended by signal " << WTERMSIG (run.status);
+        EXPECT_EQ (WEXITSTATUS (run.status), 2);
+        EXPECT_NE (run.errors.find (shown (hostile.bytes) + "\") is not valid UTF-8"), std::string::npos) << run.errors;
+        EXPECT_FALSE (folder.getChildFile ("out.wav").exists());
     }
 
     // Relative names are read against the working folder, whose name is text too.

@@ -27,13 +27,14 @@ bool commandLineText (int argc, const char* const* argv, std::vector<juce::Strin
 {
     for (int i = 1; i < argc; ++i)
     {
-        if (! isValidUtf8 (argv[i]))
+        const auto text = stringFromUtf8 (argv[i]);
+        if (! text)
         {
             error = "argument " + std::to_string (i) + " (\"" + shown (argv[i]) + "\") is not valid UTF-8 text; "
                 + "rename the file to a UTF-8 name, or give it through a link that has one";
             return false;
         }
-        args.emplace_back (juce::CharPointer_UTF8 (argv[i]));
+        args.push_back (*text);
     }
     char folder[PATH_MAX];
     if (::getcwd (folder, sizeof (folder)) != nullptr && ! isValidUtf8 (folder))
