@@ -143,6 +143,9 @@ TEST_F (RenderToolTest, DamagedAudioFilesEndTheRenderWithAReasonAndMetadataIsNev
     bits[8 + 13] = (char) ((bits[8 + 13] & 0x0f) | 0xf0);
     auto signature = flacFile;
     signature[8 + 18] ^= 0x01;
+    // The first frame's sync code broken: libFLAC skips to the next frame.
+    auto lostFrame = flacFile;
+    lostFrame[std::string_view (static_cast<const char*> (flacFile.getData()), flacFile.getSize()).find ("\xff\xf8", 8 + 34)] = 0;
 
     const auto plain = wave ({ format (1, 1, 16), samples16() });
     const struct
@@ -164,6 +167,7 @@ TEST_F (RenderToolTest, DamagedAudioFilesEndTheRenderWithAReasonAndMetadataIsNev
         { "crc.flac", crc, 1, "fails its checksum" },
         { "bits.flac", bits, 1, "bits per sample" },
         { "signature.flac", signature, 1, "MD5 signature" },
+        { "lost-frame.flac", lostFrame, 1, "the data is no valid FLAC frame" },
         { "double.wav", wave ({ format (3, 1, 64), samples16() }), 1, "holds 64-bit float samples" },
         { "alaw.wav", wave ({ format (6, 1, 8), samples16() }), 1, "holds A-law samples" },
         { "mulaw.wav", wave ({ format (7, 1, 8), samples16() }), 1, "holds \xc2\xb5-law samples" },
@@ -194,6 +198,15 @@ TEST_F (RenderToolTest, DamagedAudioFilesEndTheRenderWithAReasonAndMetadataIsNev
         }
         output.deleteFile();
     }
+
+    // Bytes after the last frame are no damage: taggers append an ID3v1 tag.
+    auto tagged = flacFile;
+    tagged.append ("TAG", 3);
+    tagged.append (juce::String::repeatedString (" ", 125).toRawUTF8(), 125);
+    putBytes (folder.getChildFile ("tagged.flac"), tagged);
+    ASSERT_EQ (run ({ "{dir}/good.flac", "-o", "{dir}/good-out.wav", "--bypass", "on", "--format", "float" }), 0) << err.str();
+    ASSERT_EQ (run ({ "{dir}/tagged.flac", "-o", "{dir}/tagged-out.wav", "--bypass", "on", "--format", "float" }), 0) << err.str();
+    EXPECT_TRUE (bytesOf (folder.getChildFile ("tagged-out.wav")) == bytesOf (folder.getChildFile ("good-out.wav")));
 }
 
 // A metadata chunk that declares 2 GB in a sparse file (the chunk is really

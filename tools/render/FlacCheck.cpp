@@ -67,14 +67,20 @@ struct Decoding
     juce::int64 decoded = 0;
     juce::int64 frameStart = 0; // where the frame being decoded begins
     juce::String fault;         // the first thing wrong, with where it is
-    bool faultAtEnd = false;    // no frame could be found in what was left of the file: it was cut off
+    // Bytes that are no frame: damage when a frame follows them, otherwise
+    // something after the stream (a tagger's ID3v1 tag) or where it was cut off.
+    juce::String noFrame;
 };
+
+juce::String describeAt (const Decoding& d, const juce::String& what)
+{
+    return "at byte " + juce::String (d.frameStart) + " (sample frame " + juce::String (d.decoded) + "), " + what;
+}
 
 void noteFault (Decoding& d, const juce::String& what)
 {
-    if (d.fault.isNotEmpty())
-        return;
-    d.fault = "at byte " + juce::String (d.frameStart) + " (sample frame " + juce::String (d.decoded) + "), " + what;
+    if (d.fault.isEmpty())
+        d.fault = describeAt (d, what);
 }
 
 FLAC__StreamDecoderReadStatus readBytes (const FLAC__StreamDecoder*, FLAC__byte buffer[], size_t* bytes, void* data)
@@ -119,6 +125,8 @@ FLAC__StreamDecoderWriteStatus checkFrame (const FLAC__StreamDecoder* decoder, c
                                            void* data)
 {
     auto& d = *static_cast<Decoding*> (data);
+    if (d.fault.isEmpty())
+        d.fault = d.noFrame;
     const auto& h = frame->header;
     const auto disagrees = [&] (const char* what, juce::uint32 header, juce::uint32 inFrame) {
         noteFault (d, "a frame has " + juce::String (inFrame) + " " + what + " where the header (STREAMINFO) says " + juce::String (header));
@@ -155,8 +163,8 @@ void noteError (const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus statu
             noteFault (d, "a metadata block is damaged");
             break;
         default:
-            d.faultAtEnd = d.fault.isEmpty() && d.position >= d.in.getSize();
-            noteFault (d, "the data is no valid FLAC frame");
+            if (d.noFrame.isEmpty())
+                d.noFrame = describeAt (d, "the data is no valid FLAC frame");
             break;
     }
 }
@@ -193,11 +201,6 @@ bool checkFlacFile (const InputFile& in, juce::int64& frames, juce::String& erro
         return false;
     }
     const auto declared = (juce::int64) d.info.total_samples;
-    if (d.faultAtEnd && declared > d.decoded)
-    {
-        error = shorterThanHeader (in.getFile(), d.decoded, declared);
-        return false;
-    }
     if (d.fault.isNotEmpty())
     {
         error = damaged (in, d.fault);
