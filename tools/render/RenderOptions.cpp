@@ -1,6 +1,7 @@
 #include "RenderOptions.h"
 
 #include "NumberText.h"
+#include "OptionValues.h"
 
 #include <cmath>
 
@@ -9,22 +10,11 @@ namespace
 juce::String rangedFloat (const juce::String& flag, const juce::String& text, double lo, double hi, const char* unit,
                           std::optional<float>& into)
 {
-    const auto value = parseNumber (text);
-    if (! value || *value < lo || *value > hi)
-        return flag + " expects a number from " + juce::String (lo) + " to " + juce::String (hi) + " " + unit
-             + ", got \"" + text + "\"";
-    into = static_cast<float> (*value);
-    return {};
-}
-// The position of `text` among `choices`, or an error that names them all.
-juce::String pickChoice (const juce::String& flag, const juce::String& text, const juce::StringArray& choices, bool ignoreCase,
-                         int& index)
-{
-    index = choices.indexOf (text, ignoreCase);
-    if (index >= 0)
-        return {};
-    const auto allButLast = choices.joinIntoString (", ", 0, choices.size() - 1);
-    return flag + " expects " + allButLast + " or " + choices[choices.size() - 1] + ", got \"" + text + "\"";
+    double value = 0.0;
+    auto error = readRangedNumber (flag, text, lo, hi, unit, value);
+    if (error.isEmpty())
+        into = static_cast<float> (value);
+    return error;
 }
 } // namespace
 

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// Reading the values of command-line options, with the messages the tools
+// share. Each returns an empty string on success, otherwise the message,
+// naming the option and what it was given.
+
+// A number (parseNumber) from lo to hi, e.g. "--hysteresis expects a number
+// from 0 to 100 %, got "x"".
+juce::String readRangedNumber (const juce::String& flag, const juce::String& text, double lo, double hi, const char* unit,
+                               double& into);
+
+// The position of `text` among `choices`, or a message that names them all.
+juce::String pickChoice (const juce::String& flag, const juce::String& text, const juce::StringArray& choices, bool ignoreCase,
+                         int& index);
