@@ -38,12 +38,17 @@ foreach(size ${EMBERLINE_ICON_SIZES})
     list(APPEND _package_files "${_png}")
 endforeach()
 
-set(_man_page "${_package_out}/emberline-render.1.gz")
-add_custom_command(OUTPUT "${_man_page}"
-    COMMAND "${EMBERLINE_GZIP}" -9 -n -c "${CMAKE_SOURCE_DIR}/tools/render/emberline-render.1" > "${_man_page}"
-    DEPENDS "${CMAKE_SOURCE_DIR}/tools/render/emberline-render.1"
-    VERBATIM)
-list(APPEND _package_files "${_man_page}")
+# Each command-line tool's manual page lives beside its sources.
+set(_man_pages "")
+foreach(tool IN ITEMS render measure)
+    set(_man_page "${_package_out}/emberline-${tool}.1.gz")
+    add_custom_command(OUTPUT "${_man_page}"
+        COMMAND "${EMBERLINE_GZIP}" -9 -n -c "${CMAKE_SOURCE_DIR}/tools/${tool}/emberline-${tool}.1" > "${_man_page}"
+        DEPENDS "${CMAKE_SOURCE_DIR}/tools/${tool}/emberline-${tool}.1"
+        VERBATIM)
+    list(APPEND _man_pages "${_man_page}")
+endforeach()
+list(APPEND _package_files ${_man_pages})
 add_custom_target(emberline_package_files ALL DEPENDS ${_package_files})
 
 configure_file("${_package_src}/README" "${_package_out}/README" @ONLY)
@@ -62,9 +67,9 @@ install(DIRECTORY "$<GENEX_EVAL:$<TARGET_PROPERTY:Emberline_LV2,JUCE_PLUGIN_ARTE
 # The Standalone's artefact is named after the product, with a space; on the
 # command line it is plain "emberline".
 install(PROGRAMS "$<TARGET_FILE:Emberline_Standalone>" DESTINATION bin RENAME emberline)
-install(TARGETS emberline-render RUNTIME DESTINATION bin)
+install(TARGETS emberline-render emberline-measure RUNTIME DESTINATION bin)
 # Stripped when asked (cmake --install --strip, and in the packages):
-# install(TARGETS) strips emberline-render itself, the rest is done here.
+# install(TARGETS) strips the tools itself, the rest is done here.
 install(CODE "
     if(CMAKE_INSTALL_DO_STRIP)
         set(root \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
@@ -76,7 +81,7 @@ install(CODE "
     endif()")
 install(FILES "${_package_src}/${EMBERLINE_APP_ID}.desktop" DESTINATION share/applications)
 install(DIRECTORY "${_package_out}/icons/" DESTINATION share/icons/hicolor)
-install(FILES "${_man_page}" DESTINATION share/man/man1)
+install(FILES ${_man_pages} DESTINATION share/man/man1)
 install(FILES "${_package_out}/copyright" "${_package_out}/README" DESTINATION share/doc/${EMBERLINE_PACKAGE_NAME})
 
 set(CPACK_GENERATOR DEB TGZ)
@@ -92,8 +97,9 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "transformer's low-frequency roll-off and high-frequency resonance, in\n"
     "three characters (Jensen JT-115K-E, Neve LI1166, FINEMET core).\n"
     "\n"
-    "This package holds the VST3 and LV2 plug-ins, the Standalone app and\n"
-    "emberline-render, which renders audio files through the plug-in.")
+    "This package holds the VST3 and LV2 plug-ins, the Standalone app,\n"
+    "emberline-render, which renders audio files through the plug-in, and\n"
+    "emberline-measure, which measures its response, distortion and aliasing.")
 set(CPACK_PACKAGE_FILE_NAME "${EMBERLINE_PACKAGE_NAME}-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR}")
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -28,7 +28,7 @@ esac
 echo "[package] configuring $BUILD"
 cmake -S "$ROOT" --preset "$PRESET" -B "$BUILD" >/dev/null
 echo "[package] building the plug-ins and tools (a first build compiles JUCE: about 12 minutes on 2 cores)"
-cmake --build "$BUILD" -j "$(nproc)" --target Emberline_VST3 Emberline_LV2 Emberline_Standalone emberline-render emberline_package_files
+cmake --build "$BUILD" -j "$(nproc)" --target Emberline_VST3 Emberline_LV2 Emberline_Standalone emberline-render emberline-measure emberline_package_files
 
 echo "[package] packing"
 mkdir -p "$OUT"

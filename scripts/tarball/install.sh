@@ -129,7 +129,7 @@ install -m 0644 -- "$NEW_LIST" "$LIST"
 say "installed CorvaneModel Emberline ($mode):"
 say "  VST3: $VST3_DIR/CorvaneModel Emberline.vst3"
 say "  LV2:  $LV2_DIR/CorvaneModel Emberline.lv2"
-say "  apps: $BIN_DIR/emberline, $BIN_DIR/emberline-render"
+say "  apps: $BIN_DIR/emberline, $BIN_DIR/emberline-render, $BIN_DIR/emberline-measure"
 if [ "$mode" = user ]; then
   case ":$PATH:" in *":$BIN_DIR:"*) ;; *) say "  add $BIN_DIR to PATH to start them by name" ;; esac
 fi

@@ -70,9 +70,11 @@ expected=(
   "$lv2/dsp.ttl"
   "usr/bin/emberline"
   "usr/bin/emberline-render"
+  "usr/bin/emberline-measure"
   "usr/share/applications/$app_id.desktop"
   "usr/share/icons/hicolor/scalable/apps/$app_id.svg"
   "usr/share/man/man1/emberline-render.1.gz"
+  "usr/share/man/man1/emberline-measure.1.gz"
   "usr/share/doc/$package/copyright"
   "usr/share/doc/$package/README"
 )
@@ -83,21 +85,21 @@ for path in "${expected[@]}"; do
 done
 while IFS= read -r path; do
   case "$path" in
-    "$vst3"/* | "$lv2"/*.ttl | "$lv2/libCorvaneModel Emberline.so" | usr/bin/emberline | usr/bin/emberline-render) ;;
+    "$vst3"/* | "$lv2"/*.ttl | "$lv2/libCorvaneModel Emberline.so" | usr/bin/emberline | usr/bin/emberline-render | usr/bin/emberline-measure) ;;
     usr/share/applications/"$app_id".desktop | usr/share/icons/hicolor/*/apps/"$app_id".* ) ;;
-    usr/share/man/man1/emberline-render.1.gz | usr/share/doc/"$package"/*) ;;
+    usr/share/man/man1/emberline-render.1.gz | usr/share/man/man1/emberline-measure.1.gz | usr/share/doc/"$package"/*) ;;
     *) fail "the package holds an unexpected file /$path" ;;
   esac
 done <<<"$files"
 awk '$2 != "root/root" { bad = 1 } END { exit bad }' <<<"$contents" || fail "files not owned by root/root"
-for program in usr/bin/emberline usr/bin/emberline-render; do
+for program in usr/bin/emberline usr/bin/emberline-render usr/bin/emberline-measure; do
   grep -qE "^-rwxr-xr-x .* \./$program\$" <<<"$contents" || fail "/$program is not an executable (rwxr-xr-x)"
 done
 
 # --- the unpacked package
 root="$work/root"
 dpkg-deb --extract "$deb" "$root"
-for binary in "$root/usr/bin/emberline" "$root/usr/bin/emberline-render" "$root/$vst3_binary" "$root/$lv2/libCorvaneModel Emberline.so"; do
+for binary in "$root/usr/bin/emberline" "$root/usr/bin/emberline-render" "$root/usr/bin/emberline-measure" "$root/$vst3_binary" "$root/$lv2/libCorvaneModel Emberline.so"; do
   if [ "$native" -eq 1 ]; then
     missing="$(ldd "$binary" 2>&1 | grep 'not found' || true)"
     [ -z "$missing" ] || fail "${binary#"$root"} needs libraries that are not there: $missing"
@@ -106,7 +108,6 @@ for binary in "$root/usr/bin/emberline" "$root/usr/bin/emberline-render" "$root/
   grep -qF ", $machine," <<<"$description" || fail "${binary#"$root"} is not built for $machine: $description"
   grep -q ', stripped' <<<"$description" || fail "${binary#"$root"} is not stripped"
 done
-"${emulator[@]}" "$root/usr/bin/emberline-render" --help > "$work/help.txt" || fail "the packaged emberline-render --help failed"
 grep -q 'GNU AFFERO GENERAL PUBLIC LICENSE' "$root/usr/share/doc/$package/copyright" || fail "the copyright file lacks the licence"
 
 # The plug-ins load and run in a JUCE host, straight from the package's tree
@@ -131,17 +132,20 @@ for size in "${sizes[@]}"; do
   file -b "$png" | grep -q "^PNG image data, $size x $size," || fail "icon ${size}x$size is $(file -b "$png")"
 done
 
-# The manual page renders cleanly and documents exactly the options --help lists.
-manual="$root/usr/share/man/man1/emberline-render.1.gz"
-page="$(LC_ALL=C.UTF-8 MANWIDTH=100 man --warnings -l "$manual" 2>"$work/man.err" | col -b)"
-[ ! -s "$work/man.err" ] || fail "man warns about the manual page: $(cat "$work/man.err")"
+# Each tool's manual page renders cleanly and documents exactly the options its --help lists.
 options() { grep -oE '(^|[[:space:],[(])--?[a-z][a-z-]*' | grep -oE -- '--?[a-z][a-z-]*' | sort -u; }
-[ "$(options < "$work/help.txt")" = "$(options <<<"$page")" ] \
-  || fail "the manual page and --help name different options: $(diff <(options < "$work/help.txt") <(options <<<"$page") | grep '^[<>]' | tr '\n' ' ')"
-# Each option as --help writes it, with its value (e.g. "--character 1|2|3").
-while IFS= read -r synopsis; do
-  grep -qF -- "$synopsis" <<<"$page" || fail "the manual page lacks \"$synopsis\" from --help"
-done < <(sed -n 's/^  \(-[^ ].*[^ ]\)\(  .*\)\{0,1\}$/\1/p' "$work/help.txt" | sed 's/  .*//; s/, /\n/')
+for tool in emberline-render emberline-measure; do
+  "${emulator[@]}" "$root/usr/bin/$tool" --help > "$work/help.txt" || fail "the packaged $tool --help failed"
+  manual="$root/usr/share/man/man1/$tool.1.gz"
+  page="$(LC_ALL=C.UTF-8 MANWIDTH=100 man --warnings -l "$manual" 2>"$work/man.err" | col -b)"
+  [ ! -s "$work/man.err" ] || fail "man warns about the manual page of $tool: $(cat "$work/man.err")"
+  [ "$(options < "$work/help.txt")" = "$(options <<<"$page")" ] \
+    || fail "the manual page and --help of $tool name different options: $(diff <(options < "$work/help.txt") <(options <<<"$page") | grep '^[<>]' | tr '\n' ' ')"
+  # Each option as --help writes it, with its value (e.g. "--character 1|2|3").
+  while IFS= read -r synopsis; do
+    grep -qF -- "$synopsis" <<<"$page" || fail "the manual page of $tool lacks \"$synopsis\" from --help"
+  done < <(sed -n 's/^  \(-[^ ].*[^ ]\)\(  .*\)\{0,1\}$/\1/p' "$work/help.txt" | sed 's/  .*//; s/, /\n/')
+done
 
 # --- the tarball: the same tree plus install.sh and uninstall.sh
 tar -xzf "$tarball" -C "$work"
@@ -156,9 +160,10 @@ mkdir "$home"
 run_user() { env -u XDG_DATA_HOME HOME="$home" PATH="$PATH" "$@" > "$work/tarball.log" 2>&1 || { cat "$work/tarball.log" >&2; return 1; }; }
 run_user "$top/install.sh" --user || fail "install.sh --user failed"
 for path in ".vst3/CorvaneModel Emberline.vst3/Contents/$vst3_arch-linux/CorvaneModel Emberline.so" \
-            ".lv2/CorvaneModel Emberline.lv2/manifest.ttl" ".local/bin/emberline" ".local/bin/emberline-render" \
+            ".lv2/CorvaneModel Emberline.lv2/manifest.ttl" ".local/bin/emberline" ".local/bin/emberline-render" ".local/bin/emberline-measure" \
             ".local/share/applications/$app_id.desktop" ".local/share/icons/hicolor/48x48/apps/$app_id.png" \
-            ".local/share/man/man1/emberline-render.1.gz" ".local/share/doc/$package/copyright"; do
+            ".local/share/man/man1/emberline-render.1.gz" ".local/share/man/man1/emberline-measure.1.gz" \
+            ".local/share/doc/$package/copyright"; do
   [ -f "$home/$path" ] || fail "install.sh --user did not install ~/$path"
 done
 [ -x "$home/.local/bin/emberline" ] || fail "install.sh --user did not keep the Standalone executable"
