@@ -2,6 +2,14 @@
 
 #include "NumberText.h"
 
+juce::String takeValue (const std::vector<juce::String>& args, size_t& i, juce::String& value)
+{
+    if (i + 1 >= args.size())
+        return args[i] + " needs a value (see --help)";
+    value = args[++i];
+    return {};
+}
+
 juce::String readRangedNumber (const juce::String& flag, const juce::String& text, double lo, double hi, const char* unit,
                                double& into)
 {

@@ -63,15 +63,7 @@ ParsedMeasureOptions parseMeasureOptions (const std::vector<juce::String>& args)
     {
         const auto& arg = args[i];
         juce::String v;
-        auto value = [&]() -> bool {
-            if (i + 1 >= args.size())
-            {
-                parsed.error = arg + " needs a value (see --help)";
-                return false;
-            }
-            v = args[++i];
-            return true;
-        };
+        auto value = [&] { return (parsed.error = takeValue (args, i, v)).isEmpty(); };
 
         if (arg == "-h" || arg == "--help")
             o.showHelp = true;

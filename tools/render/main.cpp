@@ -1,26 +1,11 @@
-#include "CommandLineText.h"
-#include "InterruptCleanup.h"
 #include "RenderTool.h"
+#include "ToolMain.h"
 
-#include <juce_events/juce_events.h>
-
-#include <csignal>
 #include <iostream>
-#include <unistd.h>
 
 int main (int argc, char** argv)
 {
-    // Past a file-size limit a write then fails like one on a full disk, and
-    // is reported and cleaned up, instead of the process being killed.
-    std::signal (SIGXFSZ, SIG_IGN);
-    // The processor's parameter machinery expects JUCE's message manager.
-    const juce::ScopedJuceInitialiser_GUI juce;
-    removeTemporariesOnInterrupt();
-    std::vector<juce::String> args;
-    if (std::string error; ! commandLineText (argc, argv, args, error))
-    {
-        std::cerr << "emberline-render: " << error << "\n";
-        return 2;
-    }
-    return runRenderTool (args, std::cout, std::cerr, isatty (STDERR_FILENO) != 0);
+    return runToolMain ("emberline-render", argc, argv, [] (const std::vector<juce::String>& args, bool interactive) {
+        return runRenderTool (args, std::cout, std::cerr, interactive);
+    });
 }
