@@ -85,7 +85,7 @@ PlotCanvas::PlotCanvas (const juce::String& title, PlotAxis x, PlotAxis y)
     {
         juce::Graphics::ScopedSaveState rotated (g);
         g.addTransform (juce::AffineTransform::rotation (-juce::MathConstants<float>::halfPi, 24.0f, plotArea.getCentreY()));
-        g.drawText (yAxis.title, juce::Rectangle<float> (24.0f - 150.0f, plotArea.getCentreY() - 12.0f, 300.0f, 24.0f),
+        g.drawText (yAxis.title, juce::Rectangle<float> (24.0f - 300.0f, plotArea.getCentreY() - 12.0f, 600.0f, 24.0f),
                     juce::Justification::centred);
     }
     g.setFont (juce::FontOptions (19.0f));

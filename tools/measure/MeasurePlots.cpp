@@ -12,6 +12,9 @@ using Dash = PlotCanvas::Dash;
 
 const juce::Colour characterColours[] { juce::Colour (0xffc7734b), juce::Colour (0xff62a8d8), juce::Colour (0xff9cc46b) };
 constexpr Dash dashes[] { Dash::solid, Dash::dashed, Dash::dotted };
+// H2 to H9, each its own hue on the dark background.
+const juce::Colour harmonicColours[] { juce::Colour (0xfff2a65a), juce::Colour (0xff62a8d8), juce::Colour (0xffe3c567), juce::Colour (0xff9cc46b),
+                                       juce::Colour (0xffd98cb3), juce::Colour (0xff7fd1c7), juce::Colour (0xffc7734b), juce::Colour (0xffb39ddb) };
 
 Dash dashFor (size_t index)
 {
@@ -139,9 +142,7 @@ bool writeHarmonicsPlot (const MeasurePlan& plan, const MeasureResults& results,
     std::vector<PlotCanvas::LegendEntry> legend;
     for (size_t h = 0; h < 8; ++h)
     {
-        // Even orders warm, odd orders cool; darker as the order rises.
-        const bool even = h % 2 == 0;
-        const auto colour = juce::Colour::fromHSV (even ? 0.07f : 0.55f, 0.65f, 1.0f - 0.15f * (float) (h / 2), 1.0f);
+        const auto colour = harmonicColours[h];
         if (! std::isfinite (points.empty() ? NAN : points.front()->analysis.harmonics[h]))
             continue; // above half the sample rate
         {
@@ -169,7 +170,8 @@ bool writeAliasingPlot (const MeasurePlan& plan, const MeasureResults& results, 
     PlotCanvas canvas ("Aliasing of " + characterName (character) + ": harmonics of " + hertzText (modes[0]->frequency) + " at "
                            + levelText (modes[0]->level) + " folded below " + hertzText (plan.sampleRate / 2),
                        PlotAxis::linear ("Frequency (kHz)", 0.0, plan.sampleRate / 2000.0, plotTickStep (plan.sampleRate / 2000.0, 10), 0),
-                       PlotAxis::linear ("Level (dB relative to the tone)", -160.0, 0.0, 20.0, 0));
+                       // Room above the tone for the legend: a folded harmonic may be as loud as the tone.
+                       PlotAxis::linear ("Level (dB relative to the tone)", -160.0, 40.0, 20.0, 0));
     // Each folded harmonic as a stem from the floor; both modes fold onto the
     // same frequencies, so the 4x stems stand in front of the wider ones of Off.
     const juce::Colour colours[2] { juce::Colour (0xffc7734b), juce::Colour (0xfff8f2ed) };
