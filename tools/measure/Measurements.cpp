@@ -11,12 +11,15 @@
 
 namespace
 {
-// One run of the system: its settings, its stereo input, and what to make
-// of the output. Each run writes only its own results, so runs need no lock.
+// One run of the system: its settings, how to make its stereo input, and
+// what to make of the output. Inputs are made when their run starts, so a
+// whole plan never holds more than one per thread. Each run writes only its
+// own results, so runs need no lock.
 struct Run
 {
     SystemSettings settings;
-    StereoSignal input;
+    size_t length = 0; // of the input, in samples
+    std::function<StereoSignal()> makeInput;
     std::function<void (const StereoSignal& input, const SystemOutput& output)> collect;
 };
 
@@ -31,12 +34,6 @@ Spectrum spectrumOf (const std::vector<float>& signal, const TestTone& tone)
     return realSpectrum (signal.data() + tone.leadIn, tone.analysisLength);
 }
 
-StereoSignal tonePair (const TestTone& left, const TestTone* right)
-{
-    const int length = std::max (left.totalLength(), right != nullptr ? right->totalLength() : 0);
-    return { renderTone (left, length), right != nullptr ? renderTone (*right, length) : std::vector<float> ((size_t) length, 0.0f) };
-}
-
 // Adds runs that play `tones` two at a time (left and right) and hand each
 // tone's input and output to `use`.
 void addToneRuns (std::vector<Run>& runs, const SystemSettings& settings, const std::vector<TestTone>& tones,
@@ -45,7 +42,12 @@ void addToneRuns (std::vector<Run>& runs, const SystemSettings& settings, const 
     for (size_t i = 0; i < tones.size(); i += 2)
     {
         const bool pair = i + 1 < tones.size();
-        Run run { settings, tonePair (tones[i], pair ? &tones[i + 1] : nullptr), {} };
+        const auto left = tones[i], right = pair ? tones[i + 1] : TestTone {};
+        const int length = std::max (left.totalLength(), pair ? right.totalLength() : 0);
+        Run run { settings, (size_t) length, [left, right, pair, length]() -> StereoSignal {
+                     return { renderTone (left, length), pair ? renderTone (right, length) : std::vector<float> ((size_t) length, 0.0f) };
+                 },
+                  {} };
         run.collect = [tones, i, pair, use] (const StereoSignal& input, const SystemOutput& output) {
             for (size_t ch = 0; ch < (pair ? 2u : 1u); ++ch)
                 use (i + ch, input[ch], output.signal[ch]);
@@ -167,7 +169,10 @@ void addLatencyRuns (const MeasurePlan& plan, MeasureResults& results, std::vect
         const size_t index = results.latency.size();
         results.latency.push_back ({ .character = character });
         const SystemSettings settings { .character = character, .oversampled = plan.oversampled, .hysteresisPercent = plan.hysteresisPercents.front(), .compensateLatency = false };
-        Run run { settings, { noise (tone.totalLength(), 0.1), renderTone (tone, tone.totalLength()) }, {} };
+        Run run { settings, (size_t) tone.totalLength(), [tone]() -> StereoSignal {
+                     return { noise (tone.totalLength(), 0.1), renderTone (tone, tone.totalLength()) };
+                 },
+                  {} };
         run.collect = [&results, index, tone] (const StereoSignal& input, const SystemOutput& output) {
             auto& r = results.latency[index];
             r.reported = output.reportedLatency;
@@ -210,9 +215,9 @@ MeasureResults runMeasurements (const MeasurePlan& plan, const SystemUnderTest& 
         addLatencyRuns (plan, results, runs);
 
     // Longest first, so no thread is left with a long run at the end.
-    std::stable_sort (runs.begin(), runs.end(), [] (const Run& a, const Run& b) { return a.input[0].size() > b.input[0].size(); });
+    std::stable_sort (runs.begin(), runs.end(), [] (const Run& a, const Run& b) { return a.length > b.length; });
     for (const auto& run : runs)
-        results.audioSeconds += (double) run.input[0].size() / plan.sampleRate;
+        results.audioSeconds += (double) run.length / plan.sampleRate;
     results.runs = (int) runs.size();
 
     std::atomic<size_t> next { 0 };
@@ -220,9 +225,8 @@ MeasureResults runMeasurements (const MeasurePlan& plan, const SystemUnderTest& 
     const auto work = [&] {
         for (size_t i; (i = next.fetch_add (1)) < runs.size();)
         {
-            const auto output = system (runs[i].settings, runs[i].input, plan.sampleRate);
-            runs[i].collect (runs[i].input, output);
-            runs[i].input = {};
+            const auto input = runs[i].makeInput();
+            runs[i].collect (input, system (runs[i].settings, input, plan.sampleRate));
             const int finished = ++done;
             if (progress)
                 progress (finished, (int) runs.size());
