@@ -4,6 +4,7 @@
 // window would); a full repaint of each skin; and the time and memory of
 // opening a large editor on a double-scale display. core_at_30fps is the
 // share of one core the measured work takes when done 30 times a second.
+#include "EditorBenchSupport.h"
 #include "HeadlessEditor.h"
 #include "RepaintLog.h"
 #include "editor/BHScopeComponent.h"
@@ -20,23 +21,6 @@
 
 namespace
 {
-// An empty temporary home (see TemporaryHome) and a preferences file of the
-// benchmark's own for the skin choice. JUCE itself is set up by the main
-// (bench/JuceBenchMain.cpp), so it is shut down before static objects go.
-struct EditorWorld
-{
-    EditorWorld()
-    {
-        PluginEditor::setPreferencesFile (juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("bench.settings"));
-    }
-    TemporaryHome home;
-};
-
-void initialiseWorld()
-{
-    static EditorWorld world;
-}
-
 const char* skinName (bool vintage) { return vintage ? "Vintage" : "Modern"; }
 
 // A processor playing a hot low sine, and its open editor of the given width
@@ -49,7 +33,7 @@ struct OpenEditor
 
     OpenEditor (int width, bool vintage)
     {
-        initialiseWorld();
+        initialiseEditorWorld();
         PluginEditor::storeSkinChoice (vintage);
         processor.prepareToPlay (rate, tickSamples);
         editor = openHeadlessEditor (processor, width);
@@ -189,21 +173,12 @@ void skinFadeTick (benchmark::State& state)
     state.SetLabel (label (state, "fade tick + repaint"));
 }
 
-double statusMegabytes (const std::string& key)
-{
-    std::ifstream status ("/proc/self/status");
-    for (std::string line; std::getline (status, line);)
-        if (line.rfind (key, 0) == 0)
-            return std::stod (line.substr (key.size())) / 1024.0;
-    return 0.0;
-}
-
 // Opening the editor at 1200 px on a display of scale 2 and drawing its first
 // picture, as a window would; resident_MB is the process's resident memory
 // with that editor open, peak_MB the highest it reached while opening.
 void openAtDoubleScale (benchmark::State& state)
 {
-    initialiseWorld();
+    initialiseEditorWorld();
     PluginEditor::storeSkinChoice (vintage (state));
     PluginProcessor processor;
     double resident = 0.0, peak = 0.0;

@@ -38,6 +38,9 @@ public:
     BHScopeComponent (corvane::ScopeFifo& ring, const SignalActivity& activity, Clock clock = juce::Time::getMillisecondCounter);
     ~BHScopeComponent() override;
 
+    // Replaces the clock, for a measurement that steps time itself.
+    void setClock (Clock newClock) { clock = std::move (newClock); }
+
     void paint (juce::Graphics& g) override;
     void resized() override;
     void moved() override;

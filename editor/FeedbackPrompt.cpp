@@ -29,15 +29,19 @@ FeedbackPrompt::FeedbackPrompt (juce::Component& contentToCover,
     // Sends whatever earlier openings left in the outbox.
     sender.kick (folder, endpoint);
 
-    checkTimer = std::make_unique<juce::TimedCallback> ([this] { updateCard(); });
-    checkTimer->startTimer (checkIntervalMs);
+    startTimer (checkIntervalMs);
     updateCard();
 }
 
 FeedbackPrompt::~FeedbackPrompt()
 {
-    checkTimer.reset();
+    stopTimer();
     removeCard();
+}
+
+void FeedbackPrompt::timerCallback()
+{
+    updateCard();
 }
 
 void FeedbackPrompt::updateCard()

@@ -13,7 +13,7 @@
 // run, kicks the sender and starts a 3-second check that lays the feedback
 // card over the editor's content while the question is due and removes it
 // once the question was answered elsewhere. Message thread only.
-class FeedbackPrompt
+class FeedbackPrompt : public juce::Timer
 {
 public:
     // Milliseconds since 1970; the plug-in passes the wall clock.
@@ -32,6 +32,9 @@ public:
     // Shows, keeps or removes the card as the stored state and the clock say.
     void updateCard();
 
+    // The check: updateCard.
+    void timerCallback() override;
+
     BetaFeedbackCard* getCard() const noexcept { return card.get(); }
 
 private:
@@ -48,7 +51,6 @@ private:
     const Clock clock;
 
     std::unique_ptr<BetaFeedbackCard> card;
-    std::unique_ptr<juce::TimedCallback> checkTimer;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (FeedbackPrompt)
     JUCE_DECLARE_NON_COPYABLE (FeedbackPrompt)

@@ -24,6 +24,10 @@ void RepaintLog::paintInvalidated (juce::Image& frame)
 {
     if (! dirty.isEmpty())
     {
+        // The list keeps its rectangles apart, so their areas add up.
+        ++painted.paints;
+        for (const auto& area : dirty)
+            painted.pixels += static_cast<juce::int64> (area.getWidth()) * area.getHeight();
         juce::LowLevelGraphicsSoftwareRenderer renderer (frame, {}, dirty);
         juce::Graphics g (renderer);
         component.paintEntireComponent (g, true);

@@ -20,6 +20,17 @@ public:
     // 1), clipped to those areas as a window's paint would be, and forgets them.
     void paintInvalidated (juce::Image& frame);
 
+    // What paintInvalidated has painted since the log was attached or the
+    // totals were reset: how many paints had something to paint, and how
+    // many of the component's pixels they covered in all.
+    struct Totals
+    {
+        juce::int64 paints = 0;
+        juce::int64 pixels = 0;
+    };
+    const Totals& totals() const noexcept { return painted; }
+    void resetTotals() noexcept { painted = {}; }
+
     void paint (juce::Graphics&) override {}
     bool invalidateAll() override;
     bool invalidate (const juce::Rectangle<int>& area) override;
@@ -30,4 +41,5 @@ private:
 
     juce::Component& component;
     juce::RectangleList<int> dirty;
+    Totals painted;
 };

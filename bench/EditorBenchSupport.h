@@ -1,0 +1,34 @@
+#pragma once
+
+#include "HeadlessEditor.h"
+#include "editor/PluginEditor.h"
+
+#include <fstream>
+#include <string>
+
+// What the editor benchmarks share: an empty temporary home (see
+// TemporaryHome) with a preferences file of the benchmarks' own for the skin
+// choice, set up once. JUCE itself is set up by the main
+// (bench/JuceBenchMain.cpp), so it is shut down before static objects go.
+inline void initialiseEditorWorld()
+{
+    struct EditorWorld
+    {
+        EditorWorld()
+        {
+            PluginEditor::setPreferencesFile (juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("bench.settings"));
+        }
+        TemporaryHome home;
+    };
+    static EditorWorld world;
+}
+
+// A line of /proc/self/status in megabytes ("VmRSS:", "VmHWM:"); 0 if absent.
+inline double statusMegabytes (const std::string& key)
+{
+    std::ifstream status ("/proc/self/status");
+    for (std::string line; std::getline (status, line);)
+        if (line.rfind (key, 0) == 0)
+            return std::stod (line.substr (key.size())) / 1024.0;
+    return 0.0;
+}
