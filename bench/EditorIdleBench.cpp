@@ -18,6 +18,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,8 +60,7 @@ struct SimulatedSession
         processor.prepareToPlay (rate, blockSize);
         editor = openHeadlessEditor (processor, width);
         auto* pluginEditor = dynamic_cast<PluginEditor*> (editor.get());
-        timers = std::make_unique<SimulatedTimers> (*editor, [pluginEditor]
-        {
+        timers = std::make_unique<SimulatedTimers> (*editor, [pluginEditor] {
             return std::vector<juce::Timer*> { pluginEditor != nullptr ? &pluginEditor->getFeedbackPrompt() : nullptr };
         });
         if (auto* scope = findScope (*editor))
@@ -176,6 +177,9 @@ void editorsInOneProcess (benchmark::State& state)
         for (size_t i = 0; i < count; ++i)
             processors.push_back (std::make_unique<PluginProcessor>());
         juce::ImageCache::releaseUnusedImages();
+        // What earlier runs freed goes back to the system first, or new
+        // pictures would land in it unseen.
+        malloc_trim (0);
         const double none = statusMegabytes ("VmRSS:");
 
         std::vector<std::unique_ptr<juce::AudioProcessorEditor>> editors;

@@ -7,7 +7,6 @@
 #include "lookandfeel/VintageFont.h"
 
 #include <cmath>
-#include <tuple>
 
 namespace
 {
@@ -58,7 +57,7 @@ BHScopeComponent::BHScopeComponent (corvane::ScopeFifo& scopeRing, const SignalA
 {
     setOpaque (true);
     points.reserve (historySize);
-    startTimer (tickMs);
+    plan.points.reserve (historySize);
 }
 
 BHScopeComponent::~BHScopeComponent()
@@ -71,7 +70,25 @@ BHScopeComponent::~BHScopeComponent()
 // scope); a new display scale is caught in paint.
 void BHScopeComponent::resized() { backdrop = {}; }
 void BHScopeComponent::moved() { backdrop = {}; }
-void BHScopeComponent::visibilityChanged() { backdrop = {}; }
+
+void BHScopeComponent::visibilityChanged()
+{
+    backdrop = {};
+    if (! isVisible())
+    {
+        // Nothing of a hidden scope runs; what it showed is stale by the time
+        // it shows again.
+        stopTimer();
+        fade = 0.0f;
+        historyCount = 0;
+        ++historyVersion;
+        drawnTraceArea = {};
+        return;
+    }
+    dropWaitingPairs();
+    startTimer (restingTickMs);
+}
+
 void BHScopeComponent::parentHierarchyChanged() { backdrop = {}; }
 
 bool BHScopeComponent::inputIsLive() const
@@ -80,12 +97,34 @@ bool BHScopeComponent::inputIsLive() const
     return lastSignal != 0 && clock() - lastSignal <= liveWindowMs;
 }
 
+void BHScopeComponent::keepTicking (int ms)
+{
+    if (isTimerRunning() && getTimerInterval() != ms)
+        startTimer (ms);
+}
+
+void BHScopeComponent::dropWaitingPairs() noexcept
+{
+    std::array<corvane::ScopePair, corvane::ScopeFifo::capacity> stale;
+    ring.pop (stale.data(), corvane::ScopeFifo::capacity);
+}
+
 void BHScopeComponent::timerCallback()
 {
+    const bool live = inputIsLive();
+    if (! live && fade <= 0.0f)
+    {
+        // At rest: whatever arrives is dropped so the ring never runs full.
+        dropWaitingPairs();
+        keepTicking (restingTickMs);
+        return;
+    }
+    keepTicking (tickMs);
+
     std::array<corvane::ScopePair, maxPairsPerTick> taken;
     const int count = ring.pop (taken.data(), maxPairsPerTick);
 
-    if (inputIsLive())
+    if (live)
     {
         fade = 1.0f;
         if (count == 0)
@@ -96,13 +135,11 @@ void BHScopeComponent::timerCallback()
     }
 
     // Silence: whatever arrives now is dropped, and a shown trace fades away.
-    if (fade > 0.0f)
-    {
-        fade = std::max (0.0f, fade - 1.0f / fadeTicks);
-        if (fade == 0.0f)
-            historyCount = 0;
-        repaintTrace();
-    }
+    fade = std::max (0.0f, fade - 1.0f / fadeTicks);
+    if (fade == 0.0f)
+        historyCount = 0;
+    ++historyVersion;
+    repaintTrace();
 }
 
 void BHScopeComponent::append (const corvane::ScopePair* pairs, int count) noexcept
@@ -117,47 +154,58 @@ void BHScopeComponent::append (const corvane::ScopePair* pairs, int count) noexc
         historyWrite = (historyWrite + 1) % historySize;
         historyCount = std::min (historyCount + 1, historySize);
     }
+    ++historyVersion;
 }
 
-std::pair<float, float> BHScopeComponent::nextScales() const noexcept
+void BHScopeComponent::planNextFrame()
 {
+    plan.made = true;
+    plan.historyVersion = historyVersion;
+    plan.fromH = scaleH;
+    plan.fromB = scaleB;
+    plan.bounds = getBounds();
+    plan.points.clear();
+    plan.area = {};
+
+    const int oldest = (historyWrite - historyCount + historySize) % historySize;
+    const auto at = [&] (int i) -> const corvane::ScopePair& { return history[static_cast<size_t> ((oldest + i) % historySize)]; };
+
     float peakH = scaleFloor, peakB = scaleFloor;
     for (int i = 0; i < historyCount; ++i)
     {
-        const auto& point = history[static_cast<size_t> ((historyWrite - historyCount + i + historySize) % historySize)];
-        peakH = std::max (peakH, std::abs (point.h));
-        peakB = std::max (peakB, std::abs (point.b));
+        peakH = std::max (peakH, std::abs (at (i).h));
+        peakB = std::max (peakB, std::abs (at (i).b));
     }
-    return { 0.9f * scaleH + 0.1f * peakH, 0.9f * scaleB + 0.1f * peakB };
-}
+    plan.scaleH = 0.9f * scaleH + 0.1f * peakH;
+    plan.scaleB = 0.9f * scaleB + 0.1f * peakB;
 
-void BHScopeComponent::updateScales() noexcept
-{
-    std::tie (scaleH, scaleB) = nextScales();
-}
-
-juce::Rectangle<int> BHScopeComponent::traceArea (float withScaleH, float withScaleB) const noexcept
-{
     if (historyCount <= 1 || fade <= 0.0f)
-        return {};
+        return;
     const auto plot = plotArea (getWidth(), getHeight());
-    auto low = onPlot (history[static_cast<size_t> ((historyWrite - historyCount + historySize) % historySize)], plot, withScaleH, withScaleB);
+    auto low = onPlot (at (0), plot, plan.scaleH, plan.scaleB);
     auto high = low;
-    for (int i = 1; i < historyCount; ++i)
+    for (int i = 0; i < historyCount; ++i)
     {
-        const auto p = onPlot (history[static_cast<size_t> ((historyWrite - historyCount + i + historySize) % historySize)], plot, withScaleH, withScaleB);
+        const auto p = onPlot (at (i), plot, plan.scaleH, plan.scaleB);
+        plan.points.push_back (p);
         low = { std::min (low.x, p.x), std::min (low.y, p.y) };
         high = { std::max (high.x, p.x), std::max (high.y, p.y) };
     }
-    return juce::Rectangle<float> (low, high).expanded (glowReach).getSmallestIntegerContainer();
+    plan.area = juce::Rectangle<float> (low, high).expanded (glowReach).getSmallestIntegerContainer();
+}
+
+bool BHScopeComponent::planIsCurrent() const noexcept
+{
+    return plan.made && plan.historyVersion == historyVersion && plan.fromH == scaleH && plan.fromB == scaleB
+        && plan.bounds == getBounds();
 }
 
 void BHScopeComponent::repaintTrace()
 {
     // Only where the trace was and where it goes: the letters, axes and grid
     // elsewhere stay as they are.
-    const auto [nextH, nextB] = nextScales();
-    const auto area = drawnTraceArea.getUnion (traceArea (nextH, nextB));
+    planNextFrame();
+    const auto area = drawnTraceArea.getUnion (plan.area);
     if (! area.isEmpty())
         repaint (area);
 }
@@ -228,8 +276,11 @@ void BHScopeComponent::paint (juce::Graphics& g)
     drawnTraceArea = {};
     if (historyCount > 1 && fade > 0.0f)
     {
-        updateScales();
-        drawnTraceArea = traceArea (scaleH, scaleB);
+        if (! planIsCurrent())
+            planNextFrame();
+        scaleH = plan.scaleH;
+        scaleB = plan.scaleB;
+        drawnTraceArea = plan.area;
         // The trace's picture holds the backdrop too, so that is not copied
         // twice there.
         g.excludeClipRegion (paintTrace (g, scale));
@@ -246,15 +297,16 @@ juce::Rectangle<int> BHScopeComponent::paintTrace (juce::Graphics& g, float scal
 
     // Points closer than half a physical pixel to the last one kept add
     // nothing to the picture, only work.
-    const auto plot = plotArea (getWidth(), getHeight());
     const auto toPicture = [&] (juce::Point<float> p) { return p * scale + backdropOffset; };
-    const int oldest = (historyWrite - historyCount + historySize) % historySize;
+    const auto& planned = plan.points;
     points.clear();
-    points.push_back (toPicture (onPlot (history[static_cast<size_t> (oldest)], plot, scaleH, scaleB)));
-    for (int i = 1; i < historyCount; ++i)
+    if (planned.empty())
+        return {};
+    points.push_back (toPicture (planned.front()));
+    for (size_t i = 1; i < planned.size(); ++i)
     {
-        const auto p = toPicture (onPlot (history[static_cast<size_t> ((oldest + i) % historySize)], plot, scaleH, scaleB));
-        if (p.getDistanceSquaredFrom (points.back()) >= 0.25f || i == historyCount - 1)
+        const auto p = toPicture (planned[i]);
+        if (p.getDistanceSquaredFrom (points.back()) >= 0.25f || i + 1 == planned.size())
             points.push_back (p);
     }
 

@@ -16,6 +16,11 @@
 // input has been silent for 150 ms the trace fades out over six ticks and the
 // history is cleared.
 //
+// A scope with nothing to show costs next to nothing: once the trace has
+// faded, the timer only watches, ten times a second, for the input to come
+// alive, emptying the ring and painting nothing; a hidden scope (the Vintage
+// skin) runs no timer at all and, shown again, starts from an empty ring.
+//
 // A tick repaints only where the trace was and will be, 30 times a second,
 // so painting is kept cheap: the scope is opaque and copies a cached picture
 // of the panel beneath it with its axes and letters, points closer than a
@@ -32,6 +37,8 @@ public:
     static constexpr int historySize = 512;
     static constexpr int maxPairsPerTick = 128;
     static constexpr int tickMs = 33;
+    // How often a scope at rest looks for signal.
+    static constexpr int restingTickMs = 100;
 
     // `ring`: the scope pairs of the left channel's model, drained by this
     // component alone; `activity`: when audio was last heard.
@@ -56,13 +63,17 @@ private:
     // covered.
     juce::Rectangle<int> paintTrace (juce::Graphics& g, float scale);
     bool inputIsLive() const;
+    // Ticks at `ms` unless the timer was stopped from outside.
+    void keepTicking (int ms);
+    // Pairs that arrived while nothing was shown belong to no trace.
+    void dropWaitingPairs() noexcept;
     void append (const corvane::ScopePair* pairs, int count) noexcept;
-    // The smoothed scales one more paint would settle on; paint takes them.
-    std::pair<float, float> nextScales() const noexcept;
-    void updateScales() noexcept;
-    // Where the trace of the current history lies with the given scales, in
-    // the scope's units, glow included; empty without a trace.
-    juce::Rectangle<int> traceArea (float withScaleH, float withScaleB) const noexcept;
+    // What the next paint draws: the smoothed scales it settles on and the
+    // trace's points and area with those, read from the history once. A
+    // tick plans it to know what to repaint; the paint takes the plan while
+    // the history, the scales and the size are still those it was made from.
+    void planNextFrame();
+    bool planIsCurrent() const noexcept;
     // Asks for a repaint of where the trace was last drawn and where the
     // next paint will draw it.
     void repaintTrace();
@@ -79,6 +90,22 @@ private:
 
     // Where the latest paint drew the trace (empty: nowhere).
     juce::Rectangle<int> drawnTraceArea;
+
+    // Counts changes of the history, so a plan knows what it was made from.
+    juce::uint32 historyVersion = 0;
+    struct FramePlan
+    {
+        juce::uint32 historyVersion = 0;
+        float fromH = 0.0f, fromB = 0.0f; // the scales it was made from
+        juce::Rectangle<int> bounds;      // the scope's, when it was made
+        bool made = false;
+        float scaleH = 0.0f, scaleB = 0.0f;
+        // The trace's points on the plot, oldest first (empty: no trace),
+        // and the area they cover in the scope's units, glow included.
+        std::vector<juce::Point<float>> points;
+        juce::Rectangle<int> area;
+    };
+    FramePlan plan;
 
     // The trace as drawn: its points in physical pixels, thinned to about
     // one per pixel, and a copy of the backdrop it is drawn onto, where each

@@ -46,7 +46,8 @@ void FeedbackPrompt::timerCallback()
 
 void FeedbackPrompt::updateCard()
 {
-    const auto stage = beta::dueStage (beta::loadState (folder), clock());
+    const auto state = beta::loadState (folder);
+    const auto stage = beta::dueStage (state, clock());
 
     if (card != nullptr)
     {
@@ -54,12 +55,15 @@ void FeedbackPrompt::updateCard()
         // its question was answered elsewhere.
         if (! card->isSent() && stage == beta::FeedbackStage::none)
             removeCard();
-
-        return;
+    }
+    else if (stage != beta::FeedbackStage::none)
+    {
+        showCard (stage);
     }
 
-    if (stage != beta::FeedbackStage::none)
-        showCard (stage);
+    // An answered question is never asked again: nothing is left to check.
+    if (state.day7Done && card == nullptr)
+        stopTimer();
 }
 
 void FeedbackPrompt::showCard (beta::FeedbackStage stage)

@@ -12,7 +12,8 @@
 // The editor's one-week feedback question. Construction records the first
 // run, kicks the sender and starts a 3-second check that lays the feedback
 // card over the editor's content while the question is due and removes it
-// once the question was answered elsewhere. Message thread only.
+// once the question was answered elsewhere; the check stops for good once
+// the question is answered and no card is left. Message thread only.
 class FeedbackPrompt : public juce::Timer
 {
 public:

@@ -2,6 +2,7 @@
 
 #include "BinaryData.h"
 #include "dsp/Characters.h"
+#include "editor/KeyboardControl.h"
 #include "editor/PanelLayout.h"
 #include "feedback/FeedbackEndpoint.h"
 #include "lookandfeel/UiColours.h"
@@ -107,6 +108,9 @@ PluginEditor::PluginEditor (PluginProcessor& p)
     // both skins (tooltips, the Modern bypass switch).
     setLookAndFeel (&modernLookAndFeel);
     addAndMakeVisible (skinContent);
+    // The content paints every pixel, so nothing beneath (a host's or a
+    // wrapper's fill) needs painting first.
+    setOpaque (true);
 
     if (const auto logo = juce::Drawable::createFromImageData (BinaryData::ag_mark_svg, BinaryData::ag_mark_svgSize))
     {
@@ -171,6 +175,8 @@ PluginEditor::PluginEditor (PluginProcessor& p)
     skinButton.setColour (juce::TextButton::textColourOffId, UiColours::accent);
     skinButton.onClick = [this] { switchSkin(); };
     skinContent.addAndMakeVisible (skinButton);
+    for (auto* button : { static_cast<juce::Button*> (&skinButton), static_cast<juce::Button*> (&modernBypassButton), static_cast<juce::Button*> (&vintageBypassButton) })
+        KeyboardControl::pressOnSpace (*button);
 
     setConstrainer (&sizeConstrainer);
 
@@ -282,6 +288,7 @@ void PluginEditor::applySkin()
 
     juce::LookAndFeel& skinLook = v ? static_cast<juce::LookAndFeel&> (vintageLookAndFeel) : modernLookAndFeel;
     skinButton.setLookAndFeel (&skinLook);
+    tooltips.setLookAndFeel (&skinLook);
 
     const auto labelFont = vintageFont (v ? 18.0f : 16.5f, true).withExtraKerningFactor (v ? 0.06f : 0.025f);
     for (auto* knob : { &inputKnob, &hysteresisKnob, &outputKnob })
@@ -295,6 +302,8 @@ void PluginEditor::applySkin()
         if (knob->label.getFont() != labelFont)
             knob->label.setFont (labelFont);
         knob->label.setText (slider.getName().toUpperCase(), juce::dontSendNotification);
+        // The value box was made anew above.
+        KeyboardControl::typeValueOnReturn (slider);
     }
 
     const bool tracking = sizeTracking;
@@ -326,9 +335,8 @@ void PluginEditor::switchSkin()
 
 void PluginEditor::timerCallback()
 {
-    if (skinFade > 0.0f)
-        skinFade = std::max (0.0f, skinFade - 0.1f);
-    else
+    skinFade = std::max (0.0f, skinFade - 0.1f);
+    if (skinFade <= 0.0f)
         stopTimer();
     repaint();
 }

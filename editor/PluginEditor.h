@@ -5,6 +5,7 @@
 #include "editor/BHScopeComponent.h"
 #include "editor/FeedbackPrompt.h"
 #include "editor/FocusOriginWatcher.h"
+#include "editor/HoverTooltips.h"
 #include "editor/SegmentedSelector.h"
 #include "lookandfeel/ModernLookAndFeel.h"
 #include "lookandfeel/PixelPicture.h"
@@ -28,7 +29,7 @@ public:
     void resized() override;
 
     // One step of the black cover's fade after a skin change; the timer stops
-    // itself one tick after the cover has cleared, so a caller without a
+    // itself on the tick that clears the cover, so a caller without a
     // message loop can finish the fade with
     // `while (editor.isTimerRunning()) editor.timerCallback();`.
     void timerCallback() override;
@@ -50,6 +51,9 @@ public:
     // without a message loop runs it now with `getFeedbackPrompt().updateCard()`.
     FeedbackPrompt& getFeedbackPrompt() const noexcept { return *feedbackPrompt; }
 
+    // The tooltips, shown while the pointer is over the editor.
+    const HoverTooltips& getTooltips() const noexcept { return tooltips; }
+
     // A knob: the slider with its value box, the caption above it and the
     // binding to its parameter (destroyed first).
     struct RotarySlider
@@ -59,6 +63,10 @@ public:
         std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
     };
 
+private:
+    struct PanelArt;
+
+public:
     // The design space that carries every control and paints the panel.
     class SkinContent : public juce::Component
     {
@@ -78,7 +86,10 @@ public:
         static juce::Rectangle<int> bypassPatchArea();
 
     private:
+        // Takes the panel's art for this scale and the current skin, made
+        // here or by another editor.
         void prepareArt (float scale);
+        PanelArt makeArt (bool vintage, float scale);
         void paintModern (juce::Graphics&);
         // What lies over the faceplate's picture (or, without one, a flat fill).
         void paintVintage (juce::Graphics&, bool overFaceplate);
@@ -112,7 +123,7 @@ private:
     // either changes and then copied: the content's own picture (the Modern
     // gradients, or the Vintage faceplate, each with logo and word mark),
     // the Vintage bypass patch in both states and the Vintage light. No
-    // full-size decode is kept.
+    // full-size decode is kept, and editors of one scale and skin share it.
     struct PanelArt
     {
         float scale = 0.0f;
@@ -125,7 +136,7 @@ private:
         juce::Image light;
         float lightScale = 0.0f; // its pixels per unit
     };
-    PanelArt panelArt;
+    std::shared_ptr<const PanelArt> panelArt;
     std::unique_ptr<juce::Drawable> logoModern;
     std::unique_ptr<juce::Drawable> logoVintage;
     juce::TextButton skinButton;
@@ -143,7 +154,7 @@ private:
     juce::ToggleButton modernBypassButton;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> modernBypassAttachment;
     BHScopeComponent scopeView;
-    juce::TooltipWindow tooltipWindow { this, 650 };
+    HoverTooltips tooltips { *this, 650 };
     // Focus outlines only for focus moved by keyboard.
     FocusOriginWatcher focusOrigin { *this };
     juce::ComponentBoundsConstrainer sizeConstrainer;

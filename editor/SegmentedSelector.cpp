@@ -18,6 +18,8 @@ constexpr float gap = 5.0f;
 // wide: over 20 physical pixels in the smallest (450-pixel) window.
 constexpr float captionBottom = 8.0f;
 constexpr float minimumColumn = 27.0f;
+// Room a Vintage caption keeps at each end in a small window.
+constexpr float captionMargin = 5.0f;
 
 juce::Font labelFont (float kerning)
 {
@@ -155,13 +157,30 @@ void SegmentedSelector::select (int position)
     attachment->setValueAsCompleteGesture (static_cast<float> (juce::isPositiveAndBelow (target, values.size()) ? values[target] : 0));
 }
 
+juce::Font SegmentedSelector::captionFont (const juce::Graphics& g) const
+{
+    const auto wide = vintageFont (10.0f, false).withExtraKerningFactor (vintage ? 0.14f : 0.07f);
+    if (! vintage)
+        return legibleFont (g, wide, caption, static_cast<float> (getWidth()));
+
+    // In a small window the wide Vintage lettering grows only as far as a
+    // margin short of the edges, so two selectors side by side keep their
+    // captions apart; where that leaves it too small to read, the letters
+    // close up until it reaches the legible size.
+    const float box = static_cast<float> (getWidth()) - 2.0f * captionMargin;
+    const float scale = physicalScale (g);
+    auto font = legibleFont (g, wide, caption, box);
+    for (float kerning = 0.12f; kerning >= 0.0f && font.getHeight() * scale < minimumTextPixels - 0.001f; kerning -= 0.02f)
+        font = legibleFont (g, wide.withExtraKerningFactor (kerning), caption, box);
+    return font;
+}
+
 void SegmentedSelector::paint (juce::Graphics& g)
 {
     const int n = labels.size();
     const auto colours = coloursFor (vintage);
 
-    g.setFont (legibleFont (g, vintageFont (10.0f, false).withExtraKerningFactor (vintage ? 0.14f : 0.07f), caption,
-                            static_cast<float> (getWidth())));
+    g.setFont (captionFont (g));
     g.setColour (colours.caption);
     g.drawText (caption, juce::Rectangle<float> (0.0f, 0.0f, static_cast<float> (getWidth()), 9.0f), juce::Justification::centred, true);
 

@@ -56,6 +56,8 @@ private:
     int lastPosition() const noexcept;
     // Sets the parameter to the value of `position` unless it is shown already.
     void select (int position);
+    // The caption's font for this context: legible, and clear of the edges.
+    juce::Font captionFont (const juce::Graphics& g) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SegmentedSelector)
 };

@@ -4,6 +4,7 @@
 #include "editor/PanelLayout.h"
 #include "lookandfeel/AreaAverage.h"
 #include "lookandfeel/GlyphWidth.h"
+#include "lookandfeel/SharedArt.h"
 #include "lookandfeel/UiColours.h"
 #include "lookandfeel/VintageArt.h"
 #include "lookandfeel/VintageFont.h"
@@ -61,7 +62,7 @@ void PluginEditor::SkinContent::paint (juce::Graphics& g)
 {
     const float scale = physicalScale (g);
     prepareArt (scale);
-    const auto& art = owner.panelArt;
+    const auto& art = *owner.panelArt;
     drawPixelPicture (g, art.panel, scale);
     if (owner.vintageActive)
         drawPixelPicture (g, owner.vintageBypassButton.getToggleState() ? art.patchBypassed : art.patchActive, scale);
@@ -76,12 +77,18 @@ juce::Rectangle<int> PluginEditor::SkinContent::bypassPatchArea()
 
 void PluginEditor::SkinContent::prepareArt (float scale)
 {
-    auto& art = owner.panelArt;
     const bool vintage = owner.vintageActive;
-    if (art.scale == scale && art.vintage == vintage && art.panel.isValid())
+    if (owner.panelArt != nullptr && owner.panelArt->scale == scale && owner.panelArt->vintage == vintage)
         return;
 
-    art = {}; // the old pictures go before the new ones are made
+    static SharedArt<std::pair<bool, float>, PanelArt> shared;
+    owner.panelArt = nullptr; // the old pictures go before the new ones are made
+    owner.panelArt = shared.get ({ vintage, scale }, [this, vintage, scale] { return makeArt (vintage, scale); });
+}
+
+PluginEditor::PanelArt PluginEditor::SkinContent::makeArt (bool vintage, float scale)
+{
+    PanelArt art;
     art.scale = scale;
     art.vintage = vintage;
     const float side = 600.0f * scale;
@@ -121,6 +128,7 @@ void PluginEditor::SkinContent::prepareArt (float scale)
         g.addTransform (juce::AffineTransform::scale (art.lightScale));
         paintVintageLight (g);
     }
+    return art;
 }
 
 void PluginEditor::SkinContent::paintModern (juce::Graphics& g)
@@ -225,7 +233,7 @@ void PluginEditor::SkinContent::paintOverChildren (juce::Graphics& g)
         return;
     const float scale = physicalScale (g);
     prepareArt (scale);
-    const auto& art = owner.panelArt;
+    const auto& art = *owner.panelArt;
     if (art.lightScale == scale)
     {
         drawPixelPicture (g, { art.light, {} }, scale);

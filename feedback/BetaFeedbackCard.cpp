@@ -1,5 +1,6 @@
 #include "feedback/BetaFeedbackCard.h"
 
+#include "editor/KeyboardControl.h"
 #include "feedback/FeedbackText.h"
 #include "feedback/Outbox.h"
 #include "lookandfeel/LegibleText.h"
@@ -50,6 +51,7 @@ BetaFeedbackCard::BetaFeedbackCard (beta::FeedbackStage stageToAsk,
     sendButton.setColour (juce::TextButton::buttonColourId, style.accent);
     sendButton.setColour (juce::TextButton::textColourOffId, sendText);
     sendButton.onClick = [this] { send(); };
+    KeyboardControl::pressOnSpace (sendButton);
     addAndMakeVisible (sendButton);
 }
 

@@ -73,8 +73,22 @@ juce::TextLayout FigtreeLookAndFeel::tooltipLayout (const juce::String& text, ju
     s.setJustification (juce::Justification::centred);
     s.append (text, vintageFont (tooltipHeight, true), colour);
 
+    // As narrow as the text goes without taking another line, so the lines
+    // come out about equally long (JUCE's own balancing keeps the least even
+    // width it tried when none is within 10 %: a full line and an orphan).
     juce::TextLayout layout;
-    layout.createLayoutWithBalancedLineLengths (s, maxTooltipWidth);
+    layout.createLayout (s, maxTooltipWidth);
+    const int lines = layout.getNumLines();
+    if (lines < 2)
+        return layout;
+    float fits = maxTooltipWidth, tooNarrow = 0.0f;
+    while (fits - tooNarrow > 0.5f)
+    {
+        const float width = 0.5f * (fits + tooNarrow);
+        layout.createLayout (s, width);
+        (layout.getNumLines() > lines ? tooNarrow : fits) = width;
+    }
+    layout.createLayout (s, fits);
     return layout;
 }
 
@@ -94,12 +108,12 @@ juce::Rectangle<int> FigtreeLookAndFeel::getTooltipBounds (const juce::String& t
 void FigtreeLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height)
 {
     const juce::Rectangle<float> bounds (static_cast<float> (width), static_cast<float> (height));
-    constexpr float cornerSize = 5.0f;
 
-    g.setColour (findColour (juce::TooltipWindow::backgroundColourId));
-    g.fillRoundedRectangle (bounds, cornerSize);
+    // JUCE's tooltip window is opaque: every pixel is ours to paint, corners
+    // included.
+    g.fillAll (findColour (juce::TooltipWindow::backgroundColourId));
     g.setColour (findColour (juce::TooltipWindow::outlineColourId));
-    g.drawRoundedRectangle (bounds.reduced (0.5f), cornerSize, 1.0f);
+    g.drawRect (bounds, 1.0f);
 
     tooltipLayout (text, findColour (juce::TooltipWindow::textColourId)).draw (g, bounds);
 }

@@ -27,7 +27,7 @@ public:
     juce::Rectangle<int> getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos, juce::Rectangle<int> parentArea) override;
     void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
 
-    // A tooltip's text as it is drawn: centred, in balanced lines of at most
-    // 400 units.
+    // A tooltip's text as it is drawn: centred, in lines of at most 400
+    // units, balanced: as many as that width needs, as narrow as they go.
     static juce::TextLayout tooltipLayout (const juce::String& text, juce::Colour colour);
 };

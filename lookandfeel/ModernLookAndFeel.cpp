@@ -17,6 +17,10 @@ constexpr float twoPi = juce::MathConstants<float>::twoPi;
 const Colour trackFill { 0xff040302 };
 const Colour idleOutline { 0xff4c4946 };
 const Colour readoutBox { 0xff2b2926 };
+// A disabled text button (the feedback card's SEND): brass on this is about
+// 7:1, legible however small the window.
+const Colour disabledButtonFill { 0xff1c1a18 };
+constexpr float buttonCorner = 6.0f; // JUCE's
 
 Colour withAlphaByte (Colour colour, int alpha)
 {
@@ -67,6 +71,9 @@ ModernLookAndFeel::ModernLookAndFeel()
     setColour (juce::PopupMenu::textColourId, UiColours::textBoxText);
     setColour (juce::PopupMenu::highlightedBackgroundColourId, withAlphaByte (UiColours::accent, 0x2e));
     setColour (juce::PopupMenu::highlightedTextColourId, UiColours::cream);
+    setColour (juce::TooltipWindow::backgroundColourId, Colour (0xff121110));
+    setColour (juce::TooltipWindow::textColourId, UiColours::textBoxText);
+    setColour (juce::TooltipWindow::outlineColourId, UiColours::panelBorder);
 }
 
 ModernLookAndFeel::~ModernLookAndFeel() = default;
@@ -74,6 +81,18 @@ ModernLookAndFeel::~ModernLookAndFeel() = default;
 void ModernLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const Colour& backgroundColour,
                                               bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
 {
+    if (button.getComponentID() != "skin" && ! button.isEnabled())
+    {
+        // JUCE halves a disabled button's colours, which leaves its text
+        // hardly readable on the dark panel; this one is a dark well
+        // outlined in its colour, its text drawn in drawButtonText.
+        const auto bounds = button.getLocalBounds().toFloat().reduced (0.5f);
+        g.setColour (disabledButtonFill);
+        g.fillRoundedRectangle (bounds, buttonCorner);
+        g.setColour (backgroundColour.withAlpha (static_cast<juce::uint8> (0x99)));
+        g.drawRoundedRectangle (bounds, buttonCorner, 1.0f);
+        return;
+    }
     if (button.getComponentID() != "skin")
     {
         LookAndFeel_V4::drawButtonBackground (g, button, backgroundColour, shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
@@ -98,6 +117,13 @@ void ModernLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& b
 void ModernLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button,
                                         bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
 {
+    if (button.getComponentID() != "skin" && ! button.isEnabled())
+    {
+        g.setFont (getTextButtonFont (button, button.getHeight()));
+        g.setColour (UiColours::brass);
+        g.drawFittedText (button.getButtonText(), button.getLocalBounds(), juce::Justification::centred, 1, 1.0f);
+        return;
+    }
     if (button.getComponentID() != "skin")
     {
         LookAndFeel_V2::drawButtonText (g, button, shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);

@@ -6,6 +6,7 @@
 #include "lookandfeel/LegibleText.h"
 #include "lookandfeel/PixelPicture.h"
 #include "lookandfeel/ResizeGrip.h"
+#include "lookandfeel/SharedArt.h"
 #include "lookandfeel/SkinToggleGeometry.h"
 #include "lookandfeel/VintageArt.h"
 #include "lookandfeel/VintageFont.h"
@@ -59,12 +60,15 @@ VintageLookAndFeel::VintageLookAndFeel()
     setColour (juce::TextEditor::textColourId, ink);
     setColour (juce::TextEditor::highlightColourId, Colour (0xff665039));
     setColour (juce::TextEditor::focusedOutlineColourId, mutedInk);
+    setColour (juce::TooltipWindow::backgroundColourId, Colour (0xff161513));
+    setColour (juce::TooltipWindow::textColourId, ink);
+    setColour (juce::TooltipWindow::outlineColourId, withAlphaByte (mutedInk, 0xb3));
 }
 
 VintageLookAndFeel::~VintageLookAndFeel()
 {
     knobFrames.clear();
-    knobStrip = {};
+    knobStrip = nullptr;
 }
 
 void VintageLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const Colour&,
@@ -142,8 +146,9 @@ void VintageLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int 
     {
         // The other resolution's decode goes before this one is made.
         knobFrames.clear();
-        knobStrip = {};
-        knobStrip = VintageArt::knobStrip (hi);
+        knobStrip = nullptr;
+        static SharedArt<bool, FilmStrip> strips;
+        knobStrip = strips.get (hi, [hi] { return VintageArt::knobStrip (hi); });
         knobStripDoubleResolution = hi;
     }
 
@@ -177,7 +182,7 @@ void VintageLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int 
     caption (zeroAtTop ? "0 dB" : "50", (start + end) * 0.5f, 62.0f);
     caption (zeroAtTop ? "+20" : "100", end, 66.0f);
 
-    if (knobFrameCount >= 2 && knobStrip.isValid())
+    if (knobFrameCount >= 2 && knobStrip != nullptr && knobStrip->isValid())
     {
         // The frames carry a margin around the knob: a 87-unit knob needs a
         // frame 87 / 0.7 units across.
@@ -189,9 +194,9 @@ void VintageLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int 
             const float q = juce::jlimit (0.0f, 1.0f, stripPosition (slider, sliderPos));
             // A replacement strip with fewer frames than the first one must
             // not be read past its end.
-            const int frames = std::min (knobFrameCount, knobStrip.frameCount());
+            const int frames = std::min (knobFrameCount, knobStrip->frameCount());
             const int frame = juce::roundToInt (static_cast<float> (frames - 1) * q);
-            drawPixelPicture (g, knobFrames.get (knobStrip, frame, square.toFloat() * scale, gridPhase (slider, scale)), scale);
+            drawPixelPicture (g, knobFrames.get (*knobStrip, frame, square.toFloat() * scale, gridPhase (slider, scale)), scale);
         }
     }
 

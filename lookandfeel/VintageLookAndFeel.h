@@ -4,6 +4,7 @@
 #include "lookandfeel/FilmStrip.h"
 #include "lookandfeel/PreparedFrames.h"
 
+#include <memory>
 #include <optional>
 
 // The Vintage skin: knobs are frames of a photographic film strip, the skin
@@ -33,10 +34,11 @@ public:
 
 private:
     // The strip for the display scale of the latest knob drawn (only one
-    // resolution is held, and none before a knob is drawn), and its frames as
-    // drawn there; both resolutions hold the same number of frames, counted
-    // at construction from the strip's header.
-    FilmStrip knobStrip;
+    // resolution is held, and none before a knob is drawn; every look and
+    // feel of the process shares it), and its frames as drawn there; both
+    // resolutions hold the same number of frames, counted at construction
+    // from the strip's header.
+    std::shared_ptr<const FilmStrip> knobStrip;
     std::optional<bool> knobStripDoubleResolution;
     PreparedFrames knobFrames;
     int knobFrameCount = 0;

@@ -20,7 +20,8 @@
 // for that size again (a few times for each size it was given, so a window
 // manager that insists is not fought forever). JUCE also replaces the limits
 // when it places the window for a first picture, with no move or resize to
-// tell of it, so they are looked at twice a second too.
+// tell of it, so they are looked at twice a second too, from the opening and
+// from every move or resize until they have stood for three seconds.
 class StandaloneWindow final : public juce::StandaloneFilterWindow,
                                private juce::AsyncUpdater,
                                private juce::Timer
@@ -35,10 +36,13 @@ public:
 private:
     void handleAsyncUpdate() override;
     void timerCallback() override;
-    void keepToLimits();
+    // Returns whether the window already was as it should be.
+    bool keepToLimits();
 
     // The size the window system last held against ours, and how often we
     // have asked for ours since.
     juce::Point<int> refusedSize;
     int requests = 0;
+    // Checks in a row that found nothing to do.
+    int calmChecks = 0;
 };

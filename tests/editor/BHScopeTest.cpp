@@ -1,6 +1,7 @@
 // The B-H scope, driven tick by tick with a stepped clock and read back from
 // what it paints: the trace is the only orange in the picture (red well above
 // blue), the axes, grid and letters are grey.
+#include "RepaintLog.h"
 #include "editor/BHScopeComponent.h"
 #include "plugin/PluginProcessor.h"
 
@@ -230,6 +231,66 @@ TEST_F (BHScopeTest, ShortGapsKeepTheTraceLongerOnesFadeInSixTicksAndClear)
         fresh.timerCallback();
         EXPECT_TRUE (picture().bounds.isEmpty());
     }
+}
+
+TEST_F (BHScopeTest, AtRestItOnlyWatchesEmptiesTheRingAndPaintsNothingUntilSignalReturns)
+{
+    auto& log = RepaintLog::attachTo (scope); // shown: its timer runs
+    ASSERT_TRUE (scope.isTimerRunning());
+    EXPECT_EQ (scope.getTimerInterval(), BHScopeComponent::restingTickMs) << "nothing heard yet";
+
+    hearSignal();
+    push ({ { -0.5f, -0.2f }, { 0.0f, 0.1f }, { 0.5f, 0.2f } });
+    scope.timerCallback();
+    EXPECT_EQ (scope.getTimerInterval(), BHScopeComponent::tickMs);
+    EXPECT_FALSE (log.areas().isEmpty());
+
+    silenceFor (1000);
+    for (int tick = 0; tick < 6; ++tick)
+        scope.timerCallback();
+    ASSERT_TRUE (findTrace (paint()).bounds.isEmpty()) << "faded";
+
+    // Silence keeps arriving; the scope drains it at the slow rate and
+    // asks for no paint.
+    log.clear();
+    for (int tick = 0; tick < 20; ++tick)
+    {
+        for (int i = 0; i < 300; ++i)
+            fifo().push (0.01f, 0.01f);
+        scope.timerCallback();
+        EXPECT_EQ (scope.getTimerInterval(), BHScopeComponent::restingTickMs) << "tick " << tick;
+    }
+    EXPECT_TRUE (log.areas().isEmpty());
+    corvane::ScopePair left;
+    EXPECT_EQ (fifo().pop (&left, 1), 0) << "the ring was emptied";
+
+    // The first new point wakes it.
+    hearSignal();
+    push ({ { -0.4f, -0.1f }, { 0.4f, 0.1f } });
+    scope.timerCallback();
+    EXPECT_EQ (scope.getTimerInterval(), BHScopeComponent::tickMs);
+    EXPECT_FALSE (log.areas().isEmpty());
+    EXPECT_FALSE (findTrace (paint()).bounds.isEmpty());
+}
+
+TEST_F (BHScopeTest, HiddenItRunsNothingAndShownAgainStartsFromAnEmptyRing)
+{
+    scope.setVisible (true);
+    hearSignal();
+    push ({ { -0.5f, -0.2f }, { 0.0f, 0.1f }, { 0.5f, 0.2f } });
+    scope.timerCallback();
+    ASSERT_FALSE (findTrace (paint()).bounds.isEmpty());
+
+    scope.setVisible (false);
+    EXPECT_FALSE (scope.isTimerRunning());
+    for (int i = 0; i < corvane::ScopeFifo::capacity; ++i)
+        fifo().push (0.3f, 0.3f); // the ring runs full while nobody drains it
+
+    scope.setVisible (true);
+    EXPECT_TRUE (scope.isTimerRunning());
+    corvane::ScopePair left;
+    EXPECT_EQ (fifo().pop (&left, 1), 0) << "stale pairs are dropped";
+    EXPECT_TRUE (findTrace (paint()).bounds.isEmpty()) << "the old trace is gone";
 }
 
 TEST_F (BHScopeTest, QuietSignalsSettleBothScalesAtTheFloor)

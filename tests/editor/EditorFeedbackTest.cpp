@@ -6,6 +6,8 @@
 #include "tests/support/MessageLoop.h"
 #include "tests/support/StandInWindow.h"
 
+#include <cmath>
+#include <map>
 #include <set>
 
 namespace
@@ -201,6 +203,62 @@ TEST_F (EditorFeedback, AClickAnywhereButTheFieldAndSendChangesNothingInBothSkin
         EXPECT_EQ (card(), &shown);
         EXPECT_FALSE (shown.isSent());
         EXPECT_FALSE (focusBeneathCard());
+    }
+}
+TEST_F (EditorFeedback, SpaceOnAFocusedSendSendsTheText)
+{
+    storeState (juce::Time::currentTimeMillis() - 8 * dayMs, false);
+    open (false);
+    ASSERT_NE (card(), nullptr);
+    testsupport::StandInWindow window (*editor);
+    auto& shown = *card();
+    testsupport::type (shown, "Space should send this");
+    sendButtonOf (shown).grabKeyboardFocus();
+
+    EXPECT_TRUE (window.press (juce::KeyPress (juce::KeyPress::spaceKey)));
+    deliverQueuedMessages();
+    EXPECT_TRUE (shown.isSent());
+}
+
+// WCAG's contrast ratio of two opaque colours.
+double contrast (juce::Colour a, juce::Colour b)
+{
+    const auto luminance = [] (juce::Colour c) {
+        const auto linear = [] (juce::uint8 v) {
+            const double s = v / 255.0;
+            return s <= 0.03928 ? s / 12.92 : std::pow ((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear (c.getRed()) + 0.7152 * linear (c.getGreen()) + 0.0722 * linear (c.getBlue());
+    };
+    const double la = luminance (a), lb = luminance (b);
+    return (std::max (la, lb) + 0.05) / (std::min (la, lb) + 0.05);
+}
+
+TEST_F (EditorFeedback, ADisabledSendReadsAtFourAndAHalfToOneIn450PixelsInBothSkins)
+{
+    storeState (juce::Time::currentTimeMillis() - 8 * dayMs, false);
+    for (const auto vintage : { true, false })
+    {
+        SCOPED_TRACE (vintage ? "Vintage" : "Modern");
+        open (vintage);
+        editor->setSize (450, 450);
+        finishFade();
+        ASSERT_NE (card(), nullptr);
+        ASSERT_FALSE (sendButtonOf (*card()).isEnabled());
+
+        // The button's inside, away from its outline: its fill is the most
+        // common colour there, its text the one furthest from that.
+        const auto picture = snapshot();
+        const auto area = inEditor (sendButtonOf (*card())).getSmallestIntegerContainer().reduced (4);
+        std::map<juce::uint32, int> counts;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                ++counts[picture.getPixelAt (x, y).getARGB()];
+        const auto fill = juce::Colour (std::max_element (counts.begin(), counts.end(), [] (auto& a, auto& b) { return a.second < b.second; })->first);
+        double best = 1.0;
+        for (const auto& [argb, count] : counts)
+            best = std::max (best, contrast (juce::Colour (argb), fill));
+        EXPECT_GE (best, 4.5);
     }
 }
 } // namespace

@@ -146,11 +146,9 @@ TEST_F (EditorSkinTest, ASwitchCoversEverythingInBlackAndClearsInTenTicks)
     editor->timerCallback();
     const auto cleared = snapshot();
     EXPECT_GT (coverProbe (cleared).getPerceivedBrightness(), last);
-    EXPECT_TRUE (editor->isTimerRunning());
-
-    editor->timerCallback();
+    // The tick that clears the cover is the last: no tick repaints what
+    // did not change.
     EXPECT_FALSE (editor->isTimerRunning());
-    EXPECT_EQ (coverProbe (snapshot()), coverProbe (cleared));
 }
 
 TEST_F (EditorSkinTest, EachSkinDrawsItsResizeGripInTheCornerClearOfTheArt)

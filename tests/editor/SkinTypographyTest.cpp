@@ -52,6 +52,37 @@ TEST (SkinTypography, EveryFontBothSkinsHandOutIsFigtree)
     EXPECT_EQ (vintage.getLabelFont (captionLabel), caption);
 }
 
+TEST (SkinTypography, LongTooltipsWrapIntoLinesOfAboutEqualLength)
+{
+    const char* const tips[] = {
+        "Hysteresis (0 to 100%). Drag to adjust; double-click to reset; click the value to type.",
+        "Input (-40 to +20 dB). Drag to adjust; double-click to reset; click the value to type.",
+        "Oversampling.  4x: best quality, 39 samples of latency (0.8 ms at 48 kHz), highest CPU.  "
+        "OFF: zero latency and about 4x less CPU, for tracking and monitoring; hot, bright material can alias.",
+    };
+    for (const auto* tip : tips)
+    {
+        SCOPED_TRACE (tip);
+        const auto wide = FigtreeLookAndFeel::tooltipLayout (tip, juce::Colours::white);
+        juce::TextLayout unbalanced;
+        juce::AttributedString s;
+        s.append (tip, wide.getLine (0).runs.getFirst()->font);
+        unbalanced.createLayout (s, 400.0f);
+        ASSERT_GE (wide.getNumLines(), 2);
+        EXPECT_EQ (wide.getNumLines(), unbalanced.getNumLines()) << "no more lines than 400 units need";
+
+        float shortest = 1.0e9f, longest = 0.0f;
+        for (int i = 0; i < wide.getNumLines(); ++i)
+        {
+            const auto length = wide.getLine (i).getLineBoundsX().getLength();
+            shortest = std::min (shortest, length);
+            longest = std::max (longest, length);
+        }
+        EXPECT_GT (shortest, 0.6f * longest) << "no orphan on the last line";
+        EXPECT_LE (longest, 400.0f);
+    }
+}
+
 struct LegibleCase
 {
     const char* name;

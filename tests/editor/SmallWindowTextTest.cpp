@@ -62,4 +62,44 @@ TEST_F (SmallWindowText, EveryTextIsNinePixelsHighAndUnsqueezedInBothSkinsWithTh
             }
         }
 }
+
+// How far the caption of a selector reaches across its top, in the window's
+// pixels at 450 px: each selector drawn alone on transparency.
+juce::Range<float> captionInk (juce::Component& selector, float scale)
+{
+    const juce::Image image (juce::Image::ARGB, juce::roundToInt (static_cast<float> (selector.getWidth()) * scale) + 2,
+                             juce::roundToInt (static_cast<float> (selector.getHeight()) * scale) + 2, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        selector.paintEntireComponent (g, false);
+    }
+    int left = image.getWidth(), right = -1;
+    for (int y = 0; y < static_cast<int> (8.0f * scale); ++y) // above the toggle: the caption alone
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt (x, y).getAlpha() > 24)
+            {
+                left = std::min (left, x);
+                right = std::max (right, x + 1);
+            }
+    const float x0 = static_cast<float> (selector.getX()) * scale;
+    return right < left ? juce::Range<float>() : juce::Range<float> (x0 + static_cast<float> (left), x0 + static_cast<float> (right));
+}
+
+TEST_F (SmallWindowText, TheSelectorCaptionsStandApartInBothSkins)
+{
+    for (const auto vintage : { true, false })
+    {
+        SCOPED_TRACE (vintage ? "Vintage" : "Modern");
+        open (vintage);
+        editor->setSize (450, 450);
+        finishFade();
+        const auto oversampling = captionInk (*find ("oversampling"), 0.75f);
+        const auto character = captionInk (*find ("character"), 0.75f);
+        ASSERT_FALSE (oversampling.isEmpty());
+        ASSERT_FALSE (character.isEmpty());
+        EXPECT_GE (character.getStart() - oversampling.getEnd(), 5.0f) << "OVERSAMPLING ends at " << oversampling.getEnd()
+                                                                       << ", CHARACTER starts at " << character.getStart();
+    }
+}
 } // namespace

@@ -80,6 +80,14 @@ public:
         clock += 500; // apart enough that no two clicks make a double click
     }
 
+    // The pointer moved, no button held, to a point in the window's pixels;
+    // a point outside the window is the pointer leaving it.
+    void hover (juce::Point<float> p)
+    {
+        peer().handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, p, juce::ModifierKeys(),
+                                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, ++clock);
+    }
+
     juce::ComponentPeer* createNewPeer (int styleFlags, void*) override { return new StandInPeer (*this, styleFlags); }
 
 private:

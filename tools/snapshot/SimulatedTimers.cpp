@@ -14,7 +14,8 @@ void collectTimers (juce::Component& component, std::vector<juce::Timer*>& timer
 } // namespace
 
 SimulatedTimers::SimulatedTimers (juce::Component& rootComponent, TimerList extraTimers)
-    : root (rootComponent), extra (std::move (extraTimers))
+    : root (rootComponent),
+      extra (std::move (extraTimers))
 {
 }
 
@@ -43,7 +44,7 @@ void SimulatedTimers::advance (int ms)
             const int interval = timer->getTimerInterval();
             const auto known = schedules.find (timer);
             next[timer] = known != schedules.end() && known->second.interval == interval ? known->second
-                                                                                          : Schedule { interval, now - 1 + interval };
+                                                                                         : Schedule { interval, now - 1 + interval };
         }
         schedules = std::move (next);
 
