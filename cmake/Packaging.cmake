@@ -38,22 +38,50 @@ foreach(size ${EMBERLINE_ICON_SIZES})
     list(APPEND _package_files "${_png}")
 endforeach()
 
-# Each command-line tool's manual page lives beside its sources.
-set(_man_pages "")
-foreach(tool IN ITEMS render measure)
-    set(_man_page "${_package_out}/emberline-${tool}.1.gz")
-    add_custom_command(OUTPUT "${_man_page}"
-        COMMAND "${EMBERLINE_GZIP}" -9 -n -c "${CMAKE_SOURCE_DIR}/tools/${tool}/emberline-${tool}.1" > "${_man_page}"
-        DEPENDS "${CMAKE_SOURCE_DIR}/tools/${tool}/emberline-${tool}.1"
+# gzip -9 -n of SOURCE into the package's build folder as NAME.gz, added to
+# the files the package target makes; the result's path in VARIABLE.
+function(emberline_gzip_package_file variable source name)
+    set(gzipped "${_package_out}/${name}.gz")
+    add_custom_command(OUTPUT "${gzipped}"
+        COMMAND "${EMBERLINE_GZIP}" -9 -n -c "${source}" > "${gzipped}"
+        DEPENDS "${source}"
         VERBATIM)
-    list(APPEND _man_pages "${_man_page}")
+    set(_package_files ${_package_files} "${gzipped}" PARENT_SCOPE)
+    set(${variable} "${gzipped}" PARENT_SCOPE)
+endfunction()
+
+# The programs in bin/ (each with a manual page in share/man/man1); the
+# Standalone is installed as emberline.
+set(EMBERLINE_PROGRAMS emberline emberline-render emberline-measure)
+set(EMBERLINE_MANUAL_PAGES
+    "${CMAKE_SOURCE_DIR}/standalone/emberline.1"
+    "${CMAKE_SOURCE_DIR}/tools/render/emberline-render.1"
+    "${CMAKE_SOURCE_DIR}/tools/measure/emberline-measure.1")
+set(_man_pages "")
+foreach(page IN LISTS EMBERLINE_MANUAL_PAGES)
+    get_filename_component(name "${page}" NAME)
+    emberline_gzip_package_file(gzipped "${page}" "${name}")
+    list(APPEND _man_pages "${gzipped}")
 endforeach()
-list(APPEND _package_files ${_man_pages})
+
+# A Debian binary package documents its changes in changelog.gz; the newest
+# entry must be this version's.
+set(_changelog "${_package_src}/changelog")
+file(STRINGS "${_changelog}" _changelog_head LIMIT_COUNT 1)
+if(NOT _changelog_head MATCHES "^${EMBERLINE_PACKAGE_NAME} \\(${PROJECT_VERSION}\\) ")
+    message(FATAL_ERROR "The newest entry of ${_changelog} is not for version ${PROJECT_VERSION}: ${_changelog_head}")
+endif()
+emberline_gzip_package_file(_changelog_gz "${_changelog}" changelog)
 add_custom_target(emberline_package_files ALL DEPENDS ${_package_files})
 
 configure_file("${_package_src}/README" "${_package_out}/README" @ONLY)
 file(READ "${CMAKE_SOURCE_DIR}/LICENSE" EMBERLINE_LICENCE_TEXT)
 configure_file("${_package_src}/copyright.in" "${_package_out}/copyright" @ONLY)
+# Software centres' entry for the Standalone; its screenshots are the README's
+# pictures of the editor, published beside the plug-in's page.
+set(EMBERLINE_SCREENSHOT_URL "${EMBERLINE_LV2_URI}/screenshots")
+set(_metainfo "${_package_out}/${EMBERLINE_APP_ID}.metainfo.xml")
+configure_file("${_package_src}/${EMBERLINE_APP_ID}.metainfo.xml.in" "${_metainfo}" @ONLY)
 
 # Plug-in bundles where Linux hosts look for them system-wide.
 get_target_property(_vst3_artefact Emberline_VST3 JUCE_PLUGIN_ARTEFACT_FILE)
@@ -68,22 +96,32 @@ install(DIRECTORY "$<GENEX_EVAL:$<TARGET_PROPERTY:Emberline_LV2,JUCE_PLUGIN_ARTE
 # command line it is plain "emberline".
 install(PROGRAMS "$<TARGET_FILE:Emberline_Standalone>" DESTINATION bin RENAME emberline)
 install(TARGETS emberline-render emberline-measure RUNTIME DESTINATION bin)
-# Stripped when asked (cmake --install --strip, and in the packages):
-# install(TARGETS) strips the tools itself, the rest is done here.
+# Stripped when asked (cmake --install --strip, and in the packages), as
+# Debian's dh_strip does: symbols nobody links against, and the compilers'
+# .comment notes. install(TARGETS) strips a program only of its symbols.
+set(_installed_programs "")
+foreach(program IN LISTS EMBERLINE_PROGRAMS)
+    string(APPEND _installed_programs " \"\${root}/bin/${program}\"")
+endforeach()
 install(CODE "
     if(CMAKE_INSTALL_DO_STRIP)
         set(root \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
         file(GLOB_RECURSE binaries
             \"\${root}/lib/vst3/${_vst3_bundle}/*.so\" \"\${root}/lib/lv2/${_lv2_bundle}/*.so\")
-        foreach(binary IN LISTS binaries ITEMS \"\${root}/bin/emberline\")
-            execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded \"\${binary}\" COMMAND_ERROR_IS_FATAL ANY)
+        foreach(binary IN LISTS binaries ITEMS${_installed_programs})
+            execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded --remove-section=.comment \"\${binary}\"
+                COMMAND_ERROR_IS_FATAL ANY)
         endforeach()
     endif()")
 install(FILES "${_package_src}/${EMBERLINE_APP_ID}.desktop" DESTINATION share/applications)
+install(FILES "${_metainfo}" DESTINATION share/metainfo)
 install(DIRECTORY "${_package_out}/icons/" DESTINATION share/icons/hicolor)
 install(FILES ${_man_pages} DESTINATION share/man/man1)
-install(FILES "${_package_out}/copyright" "${_package_out}/README" DESTINATION share/doc/${EMBERLINE_PACKAGE_NAME})
+install(FILES "${_package_out}/copyright" "${_package_out}/README" "${_changelog_gz}"
+    DESTINATION share/doc/${EMBERLINE_PACKAGE_NAME})
 
+# The tarball is packed again with xz at a window that sees the art repeated
+# in the three binaries (cmake/TarballRepack.cmake).
 set(CPACK_GENERATOR DEB TGZ)
 set(CPACK_PACKAGE_NAME ${EMBERLINE_PACKAGE_NAME})
 set(CPACK_PACKAGE_VENDOR "Ashgrove Plugins")
@@ -109,6 +147,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # the X11 libraries, which JUCE opens at run time where dpkg-shlibdeps cannot
 # see them; the windows of the Standalone and of the editor need them.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libx11-6, libxext6, libxcursor1, libxinerama1, libxrandr2, libxrender1")
+# The Standalone's JACK back-end opens libjack when it looks for devices.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "jackd2 | pipewire-jack")
 if(CMAKE_CROSSCOMPILING)
     # The arm64 cross build (cmake/toolchain-arm64.cmake): CPack would name
     # this machine's architecture, and its dpkg-shlibdeps run would look for
@@ -128,7 +168,7 @@ else()
 endif()
 set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${EMBERLINE_DEB_ARCHITECTURE})
 set(CPACK_STRIP_FILES ON)
-set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_SOURCE_DIR}/cmake/DebianRepack.cmake")
+set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_SOURCE_DIR}/cmake/DebianRepack.cmake" "${CMAKE_SOURCE_DIR}/cmake/TarballRepack.cmake")
 
 # Only the tarball carries the scripts that install it.
 set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_BINARY_DIR}/EmberlineCPackOptions.cmake")

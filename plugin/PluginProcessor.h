@@ -45,7 +45,9 @@ public:
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
+    // The one program carries the plug-in's name: a VST3 host lists it in a
+    // program list, and the format's reference validator rejects a nameless entry.
+    const juce::String getProgramName (int) override { return getName(); }
     void changeProgramName (int, const juce::String&) override {}
 
     bool hasEditor() const override { return editorFactory != nullptr; }

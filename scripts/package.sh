@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets everything up, builds the plug-ins and tools in Release and packs them:
-# a Debian package and a relocatable tarball (with install.sh and
+# a Debian package and a relocatable tarball (.tar.xz, with install.sh and
 # uninstall.sh) in out/packages/.
 #   scripts/package.sh               for this machine
 #   scripts/package.sh --arch arm64  for 64-bit ARM, from the arm64 cross build
@@ -32,5 +32,7 @@ cmake --build "$BUILD" -j "$(nproc)" --target Emberline_VST3 Emberline_LV2 Ember
 
 echo "[package] packing"
 mkdir -p "$OUT"
-cpack --config "$BUILD/CPackConfig.cmake" -B "$OUT" | sed -n 's/^CPack: - package: \(.*\) generated\.$/[package] made \1/p'
+# CPack names the .tar.gz that cmake/TarballRepack.cmake packs again with xz.
+cpack --config "$BUILD/CPackConfig.cmake" -B "$OUT" | sed -n 's/^CPack: - package: \(.*\) generated\.$/[package] made \1/p' \
+  | sed 's/\.tar\.gz$/.tar.xz/'
 rm -rf "$OUT/_CPack_Packages"

@@ -14,7 +14,7 @@ ARM64_LIBRARIES=(
   libasound2-dev libx11-dev libxext-dev libxrandr-dev libxinerama-dev
   libxcursor-dev libxcomposite-dev libfreetype-dev libfontconfig1-dev
   libcurl4-openssl-dev libpng-dev libjpeg-dev zlib1g-dev libflac-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libjack-jackd2-dev
 )
 # The C and C++ libraries' headers and start files come with the cross
 # compiler; copies in the sysroot's include folder would shadow its own.

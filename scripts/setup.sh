@@ -5,7 +5,9 @@
 #   2. fetches Debian's JUCE 8.0.6 source package through a private apt
 #      configuration (the system's apt sources are never touched), verifies it
 #      and unpacks it with Debian's patches into external/juce,
-#   3. fetches the Figtree fonts from the npm registry into external/fonts.
+#   3. fetches the Figtree fonts from the npm registry into external/fonts,
+#   4. builds Steinberg's VST3 validator from Debian's vst3sdk sources
+#      (scripts/setup-vst3-validator.sh) into the cache folder.
 # With --arch arm64 it also prepares the arm64 cross build
 # (scripts/cross-build.sh): the cross compiler and qemu's user-mode emulator,
 # and the arm64 libraries the build links, unpacked into a sysroot in the
@@ -17,14 +19,14 @@
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-CACHE="${EMBERLINE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/corvane-emberline}"
+source "$ROOT/scripts/lib/cache-folder.sh"
 JUCE_VERSION="8.0.6+ds-2"
 JUCE_DSC="juce_${JUCE_VERSION}.dsc"
 FIGTREE_PACKAGE="@expo-google-fonts/figtree@0.4.1"
 
 TAG=setup; source "$ROOT/scripts/lib/messages.sh"
 
-parse_arch_option 16 "$@"
+parse_arch_option 18 "$@"
 
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config dpkg-dev
@@ -35,6 +37,7 @@ PACKAGES=(
   xvfb xauth lilv-utils serdi xz-utils ca-certificates
   clang libclang-rt-14-dev
   file librsvg2-bin desktop-file-utils man-db
+  libjack-jackd2-dev jackd2 lv2-dev sordi lintian appstream
 )
 
 as_root() {
@@ -85,8 +88,18 @@ CONF
   } > "$dir/apt.conf"
 }
 
-# A private apt tree: its own sources list (trixie source packages only), state
-# and cache, verified against the Debian archive keyring the system already has.
+# A private apt tree in $CACHE/apt: its own sources list (trixie source
+# packages only), state and cache, verified against the Debian archive keyring
+# the system already has. Prints its configuration's path.
+trixie_sources_apt() {
+  local apt_dir="$CACHE/apt"
+  write_private_apt_conf "$apt_dir" /var/lib/dpkg/status
+  cat > "$apt_dir/sources.list" <<SRC
+deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian trixie main
+SRC
+  echo "$apt_dir/apt.conf"
+}
+
 fetch_juce() {
   local apt_dir="$CACHE/apt" dl="$CACHE/downloads/juce"
   local dest="$ROOT/external/juce" stamp="$ROOT/external/juce/.emberline-juce-version"
@@ -95,10 +108,7 @@ fetch_juce() {
   fi
   check_disk 600 "$CACHE"
   mkdir -p "$dl"
-  write_private_apt_conf "$apt_dir" /var/lib/dpkg/status
-  cat > "$apt_dir/sources.list" <<SRC
-deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian trixie main
-SRC
+  trixie_sources_apt >/dev/null
   if [ ! -f "$dl/$JUCE_DSC" ]; then
     say "fetching Debian's JUCE $JUCE_VERSION source package (trixie)"
     APT_CONFIG="$apt_dir/apt.conf" apt-get -q update >/dev/null \
@@ -151,12 +161,17 @@ fetch_fonts() {
   rm -rf "$tmp"
 }
 
+# shellcheck source=scripts/setup-vst3-validator.sh
+. "$ROOT/scripts/setup-vst3-validator.sh"
+
 install_packages
 fetch_juce
 fetch_fonts
+build_vst3_validator "$(dpkg --print-architecture)"
 if [ "$ARCH" = arm64 ]; then
   # shellcheck source=scripts/setup-arm64.sh
   . "$ROOT/scripts/setup-arm64.sh"
   prepare_arm64
+  build_vst3_validator arm64
 fi
 say "ready (cache: $CACHE)"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Packs the already-built plug-ins and tools with CPack into a temporary
 # folder (nothing is compiled) and inspects what a user would install: the
-# Debian package's metadata and file list, the binaries' loadability, the
-# desktop entry, the icons, the manual page, and the tarball's install.sh and
-# uninstall.sh in a scratch home folder. A cross build's package (ARCH not
+# Debian package's metadata and file list, the binaries' loadability and
+# hardening, the desktop entry, the AppStream entry, the icons, the manual
+# pages, lintian's verdict (where lintian is installed), and the tarball's
+# size, install.sh and uninstall.sh in a scratch home folder. A cross build's package (ARCH not
 # this machine's) runs its programs in EMULATOR, and is not loaded into a host
 # nor checked with ldd, which only this machine's binaries allow.
 # Usage: check_package.sh BUILD_DIR HOSTING_TEST PACKAGE VERSION LV2_URI WEBSITE EMAIL ARCH VST3_ARCH [EMULATOR...]
@@ -34,8 +35,12 @@ fail() { printf 'FAIL: %s\n' "$*" >&2; failures=$((failures + 1)); }
 cpack --config "$build/CPackConfig.cmake" -B "$work/out" > "$work/cpack.log" 2>&1 \
   || { cat "$work/cpack.log" >&2; echo "FAIL: cpack could not pack the build in $build" >&2; exit 1; }
 deb="$(find "$work/out" -maxdepth 1 -name '*.deb')"
-tarball="$(find "$work/out" -maxdepth 1 -name '*.tar.gz')"
-[ -f "$deb" ] && [ -f "$tarball" ] || { echo "FAIL: cpack made no .deb and .tar.gz" >&2; exit 1; }
+tarball="$(find "$work/out" -maxdepth 1 -name '*.tar.xz')"
+[ -f "$deb" ] && [ -f "$tarball" ] || { echo "FAIL: cpack made no .deb and .tar.xz" >&2; exit 1; }
+# The tarball holds the same tree as the .deb and is packed as tightly.
+deb_size="$(stat -c %s "$deb")" tarball_size="$(stat -c %s "$tarball")"
+[ "$tarball_size" -le $((deb_size * 110 / 100)) ] \
+  || fail "the tarball ($tarball_size bytes) is more than 10 % larger than the .deb ($deb_size bytes)"
 
 # --- package metadata
 control="$(dpkg-deb --info "$deb" control)"
@@ -68,16 +73,16 @@ expected=(
   "$lv2/libCorvaneModel Emberline.so"
   "$lv2/manifest.ttl"
   "$lv2/dsp.ttl"
-  "usr/bin/emberline"
-  "usr/bin/emberline-render"
-  "usr/bin/emberline-measure"
   "usr/share/applications/$app_id.desktop"
+  "usr/share/metainfo/$app_id.metainfo.xml"
   "usr/share/icons/hicolor/scalable/apps/$app_id.svg"
-  "usr/share/man/man1/emberline-render.1.gz"
-  "usr/share/man/man1/emberline-measure.1.gz"
   "usr/share/doc/$package/copyright"
   "usr/share/doc/$package/README"
+  "usr/share/doc/$package/changelog.gz"
 )
+# Every program in bin/ has its manual page.
+programs=(emberline emberline-render emberline-measure)
+for program in "${programs[@]}"; do expected+=("usr/bin/$program" "usr/share/man/man1/$program.1.gz"); done
 sizes=(16 22 24 32 48 64 128 256)
 for size in "${sizes[@]}"; do expected+=("usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png"); done
 for path in "${expected[@]}"; do
@@ -85,15 +90,15 @@ for path in "${expected[@]}"; do
 done
 while IFS= read -r path; do
   case "$path" in
-    "$vst3"/* | "$lv2"/*.ttl | "$lv2/libCorvaneModel Emberline.so" | usr/bin/emberline | usr/bin/emberline-render | usr/bin/emberline-measure) ;;
-    usr/share/applications/"$app_id".desktop | usr/share/icons/hicolor/*/apps/"$app_id".* ) ;;
-    usr/share/man/man1/emberline-render.1.gz | usr/share/man/man1/emberline-measure.1.gz | usr/share/doc/"$package"/*) ;;
+    "$vst3"/* | "$lv2"/*.ttl | "$lv2/libCorvaneModel Emberline.so" | usr/bin/* | usr/share/man/man1/*.1.gz) ;;
+    usr/share/applications/"$app_id".desktop | usr/share/metainfo/"$app_id".metainfo.xml) ;;
+    usr/share/icons/hicolor/*/apps/"$app_id".* | usr/share/doc/"$package"/*) ;;
     *) fail "the package holds an unexpected file /$path" ;;
   esac
 done <<<"$files"
 awk '$2 != "root/root" { bad = 1 } END { exit bad }' <<<"$contents" || fail "files not owned by root/root"
-for program in usr/bin/emberline usr/bin/emberline-render usr/bin/emberline-measure; do
-  grep -qE "^-rwxr-xr-x .* \./$program\$" <<<"$contents" || fail "/$program is not an executable (rwxr-xr-x)"
+for program in "${programs[@]}"; do
+  grep -qE "^-rwxr-xr-x .* \./usr/bin/$program\$" <<<"$contents" || fail "/usr/bin/$program is not an executable (rwxr-xr-x)"
 done
 
 # --- the unpacked package
@@ -107,6 +112,8 @@ for binary in "$root/usr/bin/emberline" "$root/usr/bin/emberline-render" "$root/
   description="$(file -b "$binary")"
   grep -qF ", $machine," <<<"$description" || fail "${binary#"$root"} is not built for $machine: $description"
   grep -q ', stripped' <<<"$description" || fail "${binary#"$root"} is not stripped"
+  # No compilers' notes in .comment.
+  ! readelf -W --section-headers "$binary" | grep -qE '\] \.comment ' || fail "${binary#"$root"} keeps a .comment section"
 done
 grep -q 'GNU AFFERO GENERAL PUBLIC LICENSE' "$root/usr/share/doc/$package/copyright" || fail "the copyright file lacks the licence"
 
@@ -132,24 +139,50 @@ for size in "${sizes[@]}"; do
   file -b "$png" | grep -q "^PNG image data, $size x $size," || fail "icon ${size}x$size is $(file -b "$png")"
 done
 
-# Each tool's manual page renders cleanly and documents exactly the options its --help lists.
+metainfo="$root/usr/share/metainfo/$app_id.metainfo.xml"
+report="$(appstreamcli validate --no-net --pedantic "$metainfo" 2>&1)" || fail "AppStream entry: $report"
+grep -qF "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" \
+  || fail "the AppStream entry does not launch the installed desktop entry"
+grep -qF "<release version=\"$version\"" "$metainfo" || fail "the AppStream entry does not list release $version"
+zcat "$root/usr/share/doc/$package/changelog.gz" | head -1 | grep -qF "$package ($version)" \
+  || fail "the changelog's newest entry is not for $package $version"
+
+# Each program's --help ends the program with its usage (the Standalone opens
+# no window and writes no settings for it, with a display or without), and
+# its manual page renders cleanly and documents exactly the options --help
+# lists.
 options() { grep -oE '(^|[[:space:],[(])--?[a-z][a-z-]*' | grep -oE -- '--?[a-z][a-z-]*' | sort -u; }
-for tool in emberline-render emberline-measure; do
-  "${emulator[@]}" "$root/usr/bin/$tool" --help > "$work/help.txt" || fail "the packaged $tool --help failed"
-  manual="$root/usr/share/man/man1/$tool.1.gz"
+for program in "${programs[@]}"; do
+  mkdir "$work/help-home"
+  HOME="$work/help-home" XDG_CONFIG_HOME="$work/help-home/config" timeout 20 "${emulator[@]}" "$root/usr/bin/$program" --help \
+    > "$work/help.txt" 2>&1 || fail "the packaged $program --help failed: $(cat "$work/help.txt")"
+  grep -q '^Usage: ' "$work/help.txt" || fail "$program --help prints no usage: $(cat "$work/help.txt")"
+  [ -z "$(find "$work/help-home" -mindepth 1)" ] || fail "$program --help wrote into the home folder"
+  rm -rf "$work/help-home"
+  manual="$root/usr/share/man/man1/$program.1.gz"
   page="$(LC_ALL=C.UTF-8 MANWIDTH=100 man --warnings -l "$manual" 2>"$work/man.err" | col -b)"
-  [ ! -s "$work/man.err" ] || fail "man warns about the manual page of $tool: $(cat "$work/man.err")"
+  [ ! -s "$work/man.err" ] || fail "man warns about the manual page of $program: $(cat "$work/man.err")"
   [ "$(options < "$work/help.txt")" = "$(options <<<"$page")" ] \
-    || fail "the manual page and --help of $tool name different options: $(diff <(options < "$work/help.txt") <(options <<<"$page") | grep '^[<>]' | tr '\n' ' ')"
+    || fail "the manual page and --help of $program name different options: $(diff <(options < "$work/help.txt") <(options <<<"$page") | grep '^[<>]' | tr '\n' ' ')"
   # Each option as --help writes it, with its value (e.g. "--character 1|2|3").
   while IFS= read -r synopsis; do
-    grep -qF -- "$synopsis" <<<"$page" || fail "the manual page of $tool lacks \"$synopsis\" from --help"
+    grep -qF -- "$synopsis" <<<"$page" || fail "the manual page of $program lacks \"$synopsis\" from --help"
   done < <(sed -n 's/^  \(-[^ ].*[^ ]\)\(  .*\)\{0,1\}$/\1/p' "$work/help.txt" | sed 's/  .*//; s/, /\n/')
 done
 
+# Debian's own package checker finds nothing at the error or warning level.
+if command -v lintian >/dev/null; then
+  if lintian --pedantic --display-info --fail-on none "$deb" > "$work/lintian.log" 2>&1; then
+    findings="$(grep -E '^[EW]: |binary-has-unneeded-section' "$work/lintian.log" || true)"
+    [ -z "$findings" ] || fail "lintian: $findings"
+  else
+    fail "lintian could not check the package: $(cat "$work/lintian.log")"
+  fi
+fi
+
 # --- the tarball: the same tree plus install.sh and uninstall.sh
-tar -xzf "$tarball" -C "$work"
-top="$work/$(basename "$tarball" .tar.gz)"
+tar -xJf "$tarball" -C "$work"
+top="$work/$(basename "$tarball" .tar.xz)"
 [ -x "$top/install.sh" ] && [ -x "$top/uninstall.sh" ] || fail "the tarball lacks an executable install.sh and uninstall.sh"
 tar_files="$(cd "$top" && find . -type f ! -name install.sh ! -name uninstall.sh | sed 's|^\./|usr/|' | sort)"
 [ "$tar_files" = "$files" ] || fail "the tarball's tree differs from the package's: $(diff <(echo "$tar_files") <(echo "$files") | grep '^[<>]' | tr '\n' ' ')"
@@ -162,7 +195,8 @@ run_user "$top/install.sh" --user || fail "install.sh --user failed"
 for path in ".vst3/CorvaneModel Emberline.vst3/Contents/$vst3_arch-linux/CorvaneModel Emberline.so" \
             ".lv2/CorvaneModel Emberline.lv2/manifest.ttl" ".local/bin/emberline" ".local/bin/emberline-render" ".local/bin/emberline-measure" \
             ".local/share/applications/$app_id.desktop" ".local/share/icons/hicolor/48x48/apps/$app_id.png" \
-            ".local/share/man/man1/emberline-render.1.gz" ".local/share/man/man1/emberline-measure.1.gz" \
+            ".local/share/man/man1/emberline.1.gz" ".local/share/man/man1/emberline-render.1.gz" \
+            ".local/share/man/man1/emberline-measure.1.gz" ".local/share/metainfo/$app_id.metainfo.xml" \
             ".local/share/doc/$package/copyright"; do
   [ -f "$home/$path" ] || fail "install.sh --user did not install ~/$path"
 done

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks that the plug-in bundles carry the maker's details where hosts read
 # them: the VST3 module info, the LV2 metadata files and what lilv (the LV2
-# hosts' library) makes of them; and that the LV2 description gives the
-# gains and Hysteresis the units hosts' generic views show.
+# hosts' library) makes of them; that the LV2 description gives the gains and
+# Hysteresis the units hosts' generic views show; and that the LV2 schemas'
+# checker finds no error in it.
 # Usage: check_plugin_metadata.sh VST3_BUNDLE LV2_BUNDLE LV2_URI WEBSITE EMAIL
 set -euo pipefail
 [ $# -eq 5 ] || { echo "usage: $0 VST3_BUNDLE LV2_BUNDLE LV2_URI WEBSITE EMAIL" >&2; exit 2; }
@@ -63,5 +64,16 @@ else
   fail "serdi is missing: install serdi (scripts/setup.sh does)"
 fi
 
+# The LV2 schemas' own checker (lv2_validate, with sord_validate) finds no
+# error in the bundle's metadata. It is given the files by their plain names:
+# it passes its arguments on unquoted, and the bundle's name holds a space.
+if command -v lv2_validate >/dev/null && command -v sord_validate >/dev/null; then
+  report="$(cd "$lv2" && lv2_validate manifest.ttl dsp.ttl ui.ttl 2>&1)" || true
+  grep -q '^Found 0 errors among' <<<"$report" && ! grep -q '^error:' <<<"$report" \
+    || fail "lv2_validate finds errors in $lv2: $(grep -A3 '^error:\|^Found' <<<"$report")"
+else
+  fail "lv2_validate is missing: install lv2-dev and sordi (scripts/setup.sh does)"
+fi
+
 [ "$failures" -eq 0 ] || exit 1
-echo "plug-in metadata: vendor, website and contact present in VST3 and LV2; LV2 units on the gains and Hysteresis"
+echo "plug-in metadata: vendor, website and contact present in VST3 and LV2; LV2 units on the gains and Hysteresis; lv2_validate finds no error"

@@ -97,7 +97,7 @@ TEST (Processor, FixedAnswers)
     EXPECT_EQ (p.getCurrentProgram(), 0);
     p.setCurrentProgram (5);
     EXPECT_EQ (p.getCurrentProgram(), 0);
-    EXPECT_TRUE (p.getProgramName (0).isEmpty());
+    EXPECT_EQ (p.getProgramName (0), "CorvaneModel Emberline");
     EXPECT_TRUE (p.hasEditor());
     EXPECT_EQ (p.getBus (true, 0)->getName(), "Input");
     EXPECT_EQ (p.getBus (false, 0)->getName(), "Output");
