@@ -122,7 +122,9 @@ install(FILES "${_package_out}/copyright" "${_package_out}/README" "${_changelog
 
 # The tarball is packed again with xz at a window that sees the art repeated
 # in the three binaries (cmake/TarballRepack.cmake).
-set(CPACK_GENERATOR DEB TGZ)
+set(CPACK_GENERATOR DEB TXZ)
+# CPack's own xz pass is only a first step; it may use every core.
+set(CPACK_ARCHIVE_THREADS 0)
 set(CPACK_PACKAGE_NAME ${EMBERLINE_PACKAGE_NAME})
 set(CPACK_PACKAGE_VENDOR "Ashgrove Plugins")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -173,7 +175,7 @@ set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_SOURCE_DIR}/cmake/DebianRepack.cmake" "${C
 # Only the tarball carries the scripts that install it.
 set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_BINARY_DIR}/EmberlineCPackOptions.cmake")
 file(WRITE "${CPACK_PROJECT_CONFIG_FILE}"
-    "if(CPACK_GENERATOR STREQUAL \"TGZ\")\n"
+    "if(CPACK_GENERATOR STREQUAL \"TXZ\")\n"
     "    set(CPACK_INSTALLED_DIRECTORIES \"${CMAKE_SOURCE_DIR}/scripts/tarball;.\")\n"
     "endif()\n")
 

@@ -32,7 +32,5 @@ cmake --build "$BUILD" -j "$(nproc)" --target Emberline_VST3 Emberline_LV2 Ember
 
 echo "[package] packing"
 mkdir -p "$OUT"
-# CPack names the .tar.gz that cmake/TarballRepack.cmake packs again with xz.
-cpack --config "$BUILD/CPackConfig.cmake" -B "$OUT" | sed -n 's/^CPack: - package: \(.*\) generated\.$/[package] made \1/p' \
-  | sed 's/\.tar\.gz$/.tar.xz/'
+cpack --config "$BUILD/CPackConfig.cmake" -B "$OUT" | sed -n 's/^CPack: - package: \(.*\) generated\.$/[package] made \1/p'
 rm -rf "$OUT/_CPack_Packages"
