@@ -1,4 +1,5 @@
 #include "bench/PathArguments.h"
+#include "dsp/Characters.h"
 #include "dsp/HysteresisModel.h"
 #include "dsp/LangevinPade.h"
 #include "dsp/LockstepCoreSolver.h"

@@ -5,6 +5,7 @@
 // and through the stereo kernel held to each instruction set the machine
 // offers.
 #include "bench/PathArguments.h"
+#include "dsp/Characters.h"
 #include "dsp/StereoTransformerKernel.h"
 #include "dsp/TransformerModel.h"
 
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <vector>
 #include <numbers>
 #include <random>
 #include <string>
@@ -104,8 +106,7 @@ void transformerModel (benchmark::State& state)
         pos = pos + 2 * slice <= signalLength ? pos + slice : 0;
     }
 
-    static const char* names[] = { "Jensen", "Neve", "FINEMET" };
-    state.SetLabel (std::string (names[character]) + (mode == 0 ? " 4x" : " Off") + (hot ? " +12dB" : " programme") + " "
+    state.SetLabel (std::string (corvane::characters.at (static_cast<size_t> (character)).config().name) + (mode == 0 ? " 4x" : " Off") + (hot ? " +12dB" : " programme") + " "
                     + (path == referencePath ? "reference" : corvane::instructionSetName (kernel.instructionSet())));
     // Shown as time per host sample and channel (e.g. 500n = 500 ns).
     state.counters["perSampleCh"] = benchmark::Counter (static_cast<double> (2 * slice),
@@ -115,7 +116,10 @@ void transformerModel (benchmark::State& state)
 
 void cases (benchmark::internal::Benchmark* b)
 {
-    b->ArgNames ({ "character", "mode", "hot", "path" })->ArgsProduct ({ { 0, 1, 2 }, { 1, 0 }, { 0, 1 }, pathArguments (true) });
+    std::vector<int64_t> characters;
+    for (int character = 0; character < corvane::numCharacters; ++character)
+        characters.push_back (character);
+    b->ArgNames ({ "character", "mode", "hot", "path" })->ArgsProduct ({ characters, { 1, 0 }, { 0, 1 }, pathArguments (true) });
 }
 } // namespace
 

@@ -66,7 +66,13 @@ inline constexpr auto characters = std::to_array<Character> ({
       -0.15f, &hysteresisStaging::finemet },
 });
 // clang-format on
-static_assert (characters.size() == numCharacters, "one entry per character");
+inline constexpr int numCharacters = static_cast<int> (characters.size());
+
+// The curve of a character; an index out of range takes the nearest end.
+CrossoverCurve crossoverCurveForPreset (int presetIndex) noexcept;
+
+// The characters' constants in Character-parameter order.
+std::array<TransformerConfig, numCharacters> builtInConfigs();
 
 namespace detail
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/TransformerConfig.h"
+#include "dsp/VacuumPermeability.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,8 +19,6 @@ namespace corvane
 template <typename Anhysteretic>
 struct HysteresisModel
 {
-    static constexpr double mu0 = 1.2566370614359173e-6;
-
     float Ms = 550000.0f;
     float a = 30.0f;
     float alpha = 0.0001f;
@@ -210,7 +209,7 @@ struct HysteresisModel
     // owner keeps in previousB.
     static float fluxDensity (double M, float H) noexcept
     {
-        return 1.2566371e-06f * (static_cast<float> (M) + H);
+        return mu0Single * (static_cast<float> (M) + H);
     }
 
     // The field to solve for when dynamic losses run: H less the eddy-current

@@ -70,13 +70,4 @@ struct CrossoverCurve
     std::array<float, 11> trimDb {};
 };
 
-inline constexpr int numCharacters = 3;
-
-// The curve of a character (dsp/Characters.h); an index out of range takes
-// the nearest end.
-CrossoverCurve crossoverCurveForPreset(int presetIndex) noexcept;
-
-// The characters' constants in Character-parameter order: Jensen, Neve, FINEMET.
-std::array<TransformerConfig, numCharacters> builtInConfigs();
-
 } // namespace corvane

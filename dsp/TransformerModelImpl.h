@@ -13,7 +13,6 @@ namespace corvane
 {
 namespace detail
 {
-inline constexpr float mu0 = 1.2566371e-06f;
 // Bounds of the magnetizing permeability the high-pass corner may follow.
 inline constexpr float minPermeability = 1.2566e-6f;
 inline constexpr float maxPermeability = 0.25131997f;
@@ -93,7 +92,7 @@ void TransformerModel<Core>::configureCircuit() noexcept
 
     // An input sample of 1 drives the core with five times its shape parameter.
     hScale = 5.0f * config.a;
-    const float initialMu = detail::initialPermeability (config.c, config.Ms, config.a, config.alpha) * detail::mu0;
+    const float initialMu = detail::initialPermeability (config.c, config.Ms, config.a, config.alpha) * mu0Single;
     outputNorm = 1.0f / (initialMu * hScale + 1e-7f);
 
     baseC = effectiveC = config.c;
@@ -160,7 +159,7 @@ void TransformerModel<Core>::applyCrossover (float x) noexcept
         hysteresis.c = cx;
 
         const float permeability = detail::initialPermeability (cx, Ms, a, alpha);
-        outputNorm = 1.0f / (detail::mu0 * permeability * hScale + 1e-7f);
+        outputNorm = 1.0f / (mu0Single * permeability * hScale + 1e-7f);
         permeabilityRatio = basePermeability / permeability;
 
         const float scaled = 10.0f * x;
@@ -173,7 +172,7 @@ void TransformerModel<Core>::applyCrossover (float x) noexcept
     else
     {
         hysteresis.c = baseC;
-        outputNorm = 1.0f / (detail::mu0 * basePermeability * hScale + 1e-7f);
+        outputNorm = 1.0f / (mu0Single * basePermeability * hScale + 1e-7f);
         effectiveC = baseC;
         permeabilityRatio = 1.0f;
         crossoverTrim = 1.0f;
@@ -315,7 +314,7 @@ float TransformerModel<Core>::finishWetSample (float H, int scopeDecimation) noe
         // The low-frequency corner follows the core's incremental
         // permeability, smoothed over 2 ms.
         const float s = static_cast<float> (hysteresis.slope);
-        const float target = std::clamp (detail::mu0 * (1.0f + s), detail::minPermeability, detail::maxPermeability)
+        const float target = std::clamp (mu0Single * (1.0f + s), detail::minPermeability, detail::maxPermeability)
                              * config.inductanceFactor * permeabilityRatio;
         trackedInductance = inductanceSmoothing * trackedInductance + (1.0f - inductanceSmoothing) * target;
         const float tau = trackedInductance / sourceSeriesResistance;

@@ -140,7 +140,10 @@ PluginEditor::PluginEditor (PluginProcessor& p)
     oversamplingSelector.caption = "OVERSAMPLING";
     oversamplingSelector.setComponentID ("oversampling");
     oversamplingSelector.accent = UiColours::arcInput;
-    oversamplingSelector.setTooltip ("Oversampling.  4x: best quality, 39 samples of latency (0.8 ms at 48 kHz), highest CPU.  "
+    // The latency comes from the model, so the text cannot fall behind it.
+    constexpr int latency = PluginProcessor::Model::fourTimesLatency;
+    oversamplingSelector.setTooltip ("Oversampling.  4x: best quality, " + juce::String (latency) + " samples of latency ("
+                                     + juce::String (latency / 48.0, 1) + " ms at 48 kHz), highest CPU.  "
                                      "OFF: zero latency and about 4x less CPU, for tracking and monitoring; hot, bright material can alias.");
     skinContent.addAndMakeVisible (oversamplingSelector);
     if (auto* oversampling = state.getParameter (ParamID::Oversampling))
@@ -239,12 +242,12 @@ void PluginEditor::resized()
     characterSelector.setBounds (PanelLayout::character);
     vintageBypassButton.setBounds (PanelLayout::bypass);
     modernBypassButton.setBounds (PanelLayout::bypass);
-    inputKnob.slider.setBounds (51, 78, 162, 157);
-    inputKnob.label.setBounds (54, 63, 156, 24);
-    hysteresisKnob.slider.setBounds (210, 78, 162, 157);
-    hysteresisKnob.label.setBounds (213, 63, 156, 24);
-    outputKnob.slider.setBounds (369, 78, 162, 157);
-    outputKnob.label.setBounds (372, 63, 156, 24);
+    inputKnob.slider.setBounds (PanelLayout::inputKnob);
+    inputKnob.label.setBounds (PanelLayout::knobLabel (PanelLayout::inputKnob));
+    hysteresisKnob.slider.setBounds (PanelLayout::hysteresisKnob);
+    hysteresisKnob.label.setBounds (PanelLayout::knobLabel (PanelLayout::hysteresisKnob));
+    outputKnob.slider.setBounds (PanelLayout::outputKnob);
+    outputKnob.label.setBounds (PanelLayout::knobLabel (PanelLayout::outputKnob));
     scopeView.setBounds (PanelLayout::scope);
 
     rememberSize();

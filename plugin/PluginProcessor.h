@@ -2,7 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "dsp/TransformerConfig.h"
+#include "dsp/Characters.h"
 #include "dsp/StereoTransformerKernel.h"
 #include "dsp/TransformerModel.h"
 #include "feedback/FeedbackSender.h"

@@ -390,7 +390,7 @@ TEST (HysteresisModel, DynamicLossFieldAtSteadyFluxIsTheAppliedField)
         model.excess = 0.25;
         model.m = m;
         model.previousB = static_cast<double> (Model::fluxDensity (m, 900.0f));
-        ASSERT_NE (model.previousB, (m + 900.0) * Model::mu0);
+        ASSERT_NE (model.previousB, (m + 900.0) * corvane::mu0);
         EXPECT_EQ (model.dynamicLossField (900.0), 900.0);
     }
 }

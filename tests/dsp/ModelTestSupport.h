@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/Characters.h"
 #include "dsp/TransformerModel.h"
 
 #include <algorithm>

@@ -182,8 +182,7 @@ double errorDb (const Stereo& reference, const std::vector<std::vector<float>>& 
 
 std::string caseName (const Case& c)
 {
-    static const char* characters[] = { "Jensen", "Neve", "FINEMET" };
-    return std::string (characters[c.character]) + " " + modeltest::modeName (c.mode) + " " + std::to_string ((int) c.rate) + " Hz "
+    return std::string (corvane::characters.at (static_cast<size_t> (c.character)).config().name) + " " + modeltest::modeName (c.mode) + " " + std::to_string ((int) c.rate) + " Hz "
            + signalName (c.signal);
 }
 

@@ -1,8 +1,10 @@
-#include "dsp/TransformerConfig.h"
+#include "dsp/Characters.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
+#include <string_view>
 #include <vector>
 
 using corvane::TransformerConfig;
@@ -113,4 +115,23 @@ TEST (CrossoverCurve, PresetCurvesAndFallback)
         EXPECT_EQ (curve.trimDb[0], 0.0f);
     // Any index past Neve takes the FINEMET curve.
     EXPECT_EQ (corvane::crossoverCurveForPreset (7).trimDb, finemet.trimDb);
+}
+
+// Tests, tools and the panel name a character by its entry; two entries
+// with one name would make their reports ambiguous, and a list kept beside
+// the table would fall behind it when a character is added.
+TEST (Characters, EachEntryHasNamesOfItsOwn)
+{
+    const auto configs = corvane::builtInConfigs();
+    ASSERT_EQ (configs.size(), corvane::characters.size());
+    std::set<std::string_view> configNames, choiceNames, labels;
+    for (size_t i = 0; i < corvane::characters.size(); ++i)
+    {
+        const auto& character = corvane::characters[i];
+        EXPECT_EQ (configs[i].name, character.config().name);
+        EXPECT_TRUE (configNames.insert (character.config().name).second) << i;
+        EXPECT_TRUE (choiceNames.insert (character.choiceName).second) << i;
+        EXPECT_TRUE (labels.insert (character.selectorLabel).second) << i;
+        EXPECT_EQ (&corvane::characterAt (static_cast<int> (i)), &character);
+    }
 }

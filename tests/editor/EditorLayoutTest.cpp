@@ -163,3 +163,32 @@ TEST_F (EditorLayoutTest, ASkinSwitchKeepsTheSizeAndStoresNothingNew)
     EXPECT_EQ (watch.notifications, 0);
 }
 } // namespace
+
+// The panel's rectangles are where the editor puts its controls, so the
+// painters and the snapshot tool that read PanelLayout see the same panel.
+TEST_F (EditorLayoutTest, EveryControlSitsOnItsPanelRectangle)
+{
+    auto& e = open (false);
+    e.setSize (600, 600);
+
+    const struct
+    {
+        const char* id;
+        juce::Rectangle<int> area;
+    } controls[] {
+        { "skin", PanelLayout::skin },
+        { "oversampling", PanelLayout::oversampling },
+        { "character", PanelLayout::character },
+        { "modernBypass", PanelLayout::bypass },
+        { "bhScope", PanelLayout::scope },
+        { "inputGain", PanelLayout::inputKnob },
+        { "crossover", PanelLayout::hysteresisKnob },
+        { "outputGain", PanelLayout::outputKnob },
+    };
+    for (const auto& control : controls)
+    {
+        auto* component = find (control.id);
+        ASSERT_NE (component, nullptr) << control.id;
+        EXPECT_EQ (e.getLocalArea (component, component->getLocalBounds()), control.area) << control.id;
+    }
+}

@@ -93,6 +93,20 @@ TEST_F (SegmentedSelectorTest, CharacterPositionsKeepThePanelOrder)
     EXPECT_EQ (character.getTooltip(), "B = bloomier (N-style).  T = tighter (J-style).  C = cleaner (nanocrystalline).");
 }
 
+// The tooltip's latency is the one the host is told in 4x, in samples and
+// in milliseconds at 48 kHz.
+TEST_F (SegmentedSelectorTest, TheOversamplingTooltipStatesTheLatencyTheHostIsTold)
+{
+    harness.set (Oversampling, 0.0f);
+    harness.prepare (48000.0, 512);
+    const int latency = harness.processor->getLatencySamples();
+    ASSERT_GT (latency, 0);
+
+    const auto tooltip = selector (false).getTooltip();
+    const auto expected = juce::String (latency) + " samples of latency (" + juce::String (latency / 48.0, 1) + " ms at 48 kHz)";
+    EXPECT_TRUE (tooltip.contains (expected)) << tooltip << "\nlacks: " << expected;
+}
+
 TEST_F (SegmentedSelectorTest, ClicksSelectAsOneGestureEach)
 {
     const ClickCase cases[] = {
