@@ -126,7 +126,7 @@ void scopeTickWithRepaint (benchmark::State& state)
 void knobValueChange (benchmark::State& state)
 {
     OpenEditor open (width (state), vintage (state));
-    auto* knob = dynamic_cast<juce::Slider*> (findComponentWithId (*open.editor, corvane::ParamID::Crossover));
+    auto* knob = dynamic_cast<juce::Slider*> (findComponentWithId (*open.editor, corvane::ParamID::Hysteresis));
     if (knob == nullptr)
     {
         state.SkipWithError ("the editor has no Hysteresis knob");

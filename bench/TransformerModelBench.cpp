@@ -52,20 +52,18 @@ std::vector<float> programme (unsigned seed)
     return x;
 }
 
-// The processor's staging at Input and Output Gain 0 dB, Crossover 0:
+// The processor's staging at Input and Output Gain 0 dB, Hysteresis 0:
 // input -8.4 dB (plus the extra drive), drive 0.820, makeup 1.044.
 void stage (TransformerChannel& model, float extraInputDb)
 {
-    model.inputGain.setTarget (std::pow (10.0f, (extraInputDb - 8.4f) / 20.0f), true);
-    model.outputGain.setTarget (std::pow (10.0f, 12.5f / 20.0f), true);
-    model.drive.setTarget (std::pow (10.0f, 0.3575f - 0.4437f), true);
-    model.makeup.setTarget (std::pow (10.0f, 0.2466f - 0.2279f), true);
+    model.setTargets ({ std::pow (10.0f, (extraInputDb - 8.4f) / 20.0f), std::pow (10.0f, 12.5f / 20.0f),
+                        std::pow (10.0f, 0.3575f - 0.4437f), std::pow (10.0f, 0.2466f - 0.2279f), 0.0f });
 }
 
 void transformerModel (benchmark::State& state)
 {
     const int character = static_cast<int> (state.range (0));
-    const int mode = static_cast<int> (state.range (1));
+    const auto mode = static_cast<corvane::Oversampling> (state.range (1));
     const bool hot = state.range (2) != 0;
     const int64_t path = state.range (3); // reference, or the kernel's instruction set
     corvane::StereoTransformerKernel kernel;
@@ -77,10 +75,8 @@ void transformerModel (benchmark::State& state)
     for (auto& model : models)
     {
         model = std::make_unique<TransformerChannel>();
-        model->oversamplingMode = mode;
-        model->applyConfig (corvane::builtInConfigs()[static_cast<size_t> (character)],
-                            corvane::crossoverCurveForPreset (character));
-        model->prepareToPlay (rate, slice);
+        model->setCharacter (corvane::characters.at (static_cast<size_t> (character)));
+        model->prepareToPlay ({ rate, slice, mode });
         stage (*model, hot ? 12.0f : 0.0f);
     }
 
@@ -106,7 +102,8 @@ void transformerModel (benchmark::State& state)
         pos = pos + 2 * slice <= signalLength ? pos + slice : 0;
     }
 
-    state.SetLabel (std::string (corvane::characters.at (static_cast<size_t> (character)).config().name) + (mode == 0 ? " 4x" : " Off") + (hot ? " +12dB" : " programme") + " "
+    state.SetLabel (std::string (corvane::characters.at (static_cast<size_t> (character)).config().name)
+                    + (mode == corvane::Oversampling::fourTimes ? " 4x" : " Off") + (hot ? " +12dB" : " programme") + " "
                     + (path == referencePath ? "reference" : corvane::instructionSetName (kernel.instructionSet())));
     // Shown as time per host sample and channel (e.g. 500n = 500 ns).
     state.counters["perSampleCh"] = benchmark::Counter (static_cast<double> (2 * slice),

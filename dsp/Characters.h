@@ -13,8 +13,8 @@ namespace corvane
 // amount handed to the model and the level trim that keeps the loudness.
 struct HysteresisStaging
 {
-    float effectiveCrossover; // xe
-    float trimDb;
+    float amount; // handed to the model
+    float trimDb; // on the output gain
 };
 
 // Everything that makes one character, from the core's constants to its
@@ -26,7 +26,7 @@ struct Character
     std::string_view selectorHint;  // what the letter stands for (the selector's tooltip)
     int selectorPosition;           // left to right on the selector
     TransformerConfig (*config)();  // the core's physical constants
-    CrossoverCurve crossoverCurve;
+    HysteresisCurve hysteresisCurve; // what the core makes of the amount
     float levelOffsetDb; // output level against the other characters
     HysteresisStaging (*hysteresisStaging) (float x) noexcept;
 };
@@ -67,9 +67,6 @@ inline constexpr auto characters = std::to_array<Character> ({
 });
 // clang-format on
 inline constexpr int numCharacters = static_cast<int> (characters.size());
-
-// The curve of a character; an index out of range takes the nearest end.
-CrossoverCurve crossoverCurveForPreset (int presetIndex) noexcept;
 
 // The characters' constants in Character-parameter order.
 std::array<TransformerConfig, numCharacters> builtInConfigs();

@@ -14,7 +14,7 @@ void StereoTransformerKernel::prepare (InstructionSet ceiling) noexcept
 void StereoTransformerKernel::process (TransformerChannel* const* models, float* const* channels, int numChannels, int n) const noexcept
 {
     if (numChannels == 2 && models[0]->readyToProcess() && models[1]->readyToProcess()
-        && models[0]->oversamplingMode == models[1]->oversamplingMode && models[0]->maxBlockSize == models[1]->maxBlockSize)
+        && models[0]->mode == models[1]->mode && models[0]->maxBlockSize == models[1]->maxBlockSize)
     {
         processTogether (models, channels, 2, n);
         return;
@@ -33,7 +33,7 @@ void StereoTransformerKernel::processTogether (TransformerChannel* const* models
         }
         else
         {
-            LangevinCore* cores[2] = { &models[0]->hysteresis, &models[count - 1]->hysteresis };
+            LangevinCore* cores[2] = { &models[0]->core, &models[count - 1]->core };
             for (int done = 0; done < n;)
             {
                 const int len = std::min (n - done, static_cast<int> (models[0]->maxBlockSize));

@@ -106,11 +106,6 @@ TransformerConfig TransformerConfig::Finemet_FT3M()
     return c;
 }
 
-CrossoverCurve crossoverCurveForPreset(int presetIndex) noexcept
-{
-    return characterAt(presetIndex).crossoverCurve;
-}
-
 std::array<TransformerConfig, numCharacters> builtInConfigs()
 {
     std::array<TransformerConfig, numCharacters> configs;

@@ -64,7 +64,7 @@ struct TransformerConfig
 
 // Per-character Hysteresis curve: the reversibility reached at full
 // Hysteresis and a level trim in dB sampled at 0.0, 0.1, ... 1.0.
-struct CrossoverCurve
+struct HysteresisCurve
 {
     float targetC = 0.0f;
     std::array<float, 11> trimDb {};

@@ -1,14 +1,16 @@
 #pragma once
 
+#include "dsp/Characters.h"
+#include "dsp/GainStaging.h"
 #include "dsp/HysteresisModel.h"
 #include "dsp/LangevinPade.h"
 #include "dsp/LinearRamp.h"
+#include "dsp/ModelSpec.h"
 #include "dsp/OutputStage.h"
 #include "dsp/OversamplingEngine.h"
 #include "dsp/ScopeFifo.h"
 #include "dsp/TransformerConfig.h"
 
-#include <array>
 #include <cstdint>
 
 namespace corvane
@@ -25,100 +27,78 @@ struct JilesAthertonLeaf
 // One channel of the transformer: magnetizing-inductance high-pass, the
 // hysteretic core, output normalisation and the output network, run at the
 // host rate or at four times it, between linear input and output gains and a
-// DC blocker. A plain value type with public state: the processor writes the
-// configuration, the oversampling mode, the Crossover curve and the ramp
-// targets directly, and reads the latency and the scope ring.
+// DC blocker.
+//
+// Closed the way juce::dsp processors are: prepareToPlay takes a spec,
+// setCharacter a character, setTargets the staged gains and Hysteresis
+// amount; the state is the model's own. The stereo kernel alone drives the
+// per-sample stages directly.
 template <typename Core>
 class TransformerModel
 {
 public:
-    static constexpr int32_t modeFourTimes = 0;
-    static constexpr int32_t modeOff = 1;
-    static constexpr int32_t fourTimesLatency = 39;
     // Host samples per scope pair, in both modes.
     static constexpr int32_t scopeDecimationHost = 32;
 
-    TransformerConfig config;
-    OversamplingEngine engine;
-    int32_t oversamplingMode = modeOff;
-    LinearRamp inputGain { 1.0f };
-    LinearRamp outputGain { 1.0f };
-    float sampleRate = 44100.0f;
-    int32_t maxBlockSize = 512;
-    bool prepared = false;
-    bool snapRamps = true;
-    int32_t preparedOversamplingMode = modeOff;
+    // The latency the model adds in a mode, in host samples.
+    static constexpr int latencyFor (Oversampling mode) noexcept { return mode == Oversampling::fourTimes ? 39 : 0; }
 
-    // Diagnostics; nothing outside the model acts on them.
-    int32_t nonFiniteResets = 0;
-    int32_t unconvergedSteps = 0;
-    int32_t lastIterations = 0;
-    bool lastConverged = true;
-    int32_t unconvergedAtChunkEnd = 0;
+    // Sizes the ramps, DC blocker and (in 4x) the work buffers for the spec,
+    // then configures the circuit. Not for the audio thread while this model
+    // processes. When the 4x buffers cannot be had, the model runs at the
+    // host rate and says so through oversampling() and latency().
+    void prepareToPlay (const ModelSpec& spec) noexcept;
 
-    ScopeFifo scopeFifo;
-    int32_t scopeCounter = 0;
-    int32_t latencySamples = 0;
+    // Puts a character into the model: its configuration and its Hysteresis
+    // curve, then the circuit derived from both. Allocates nothing, so the
+    // audio thread may switch characters between slices.
+    void setCharacter (const Character& character) noexcept;
 
-    float dcCoeff = 0.0f, dcX = 0.0f, dcY = 0.0f;
-
-    typename Core::Hysteresis hysteresis;
-    float hScale = 100.0f;
-    float outputNorm = 1.0f;
-
-    LinearRamp crossover { 0.0f };
-    float crossoverTargetC = 0.0f;
-    std::array<float, 11> crossoverTrimDb {};
-    float appliedCrossover = 0.0f;
-    float baseC = 0.85f, effectiveC = 0.85f;
-    float permeabilityRatio = 1.0f;
-    float crossoverTrim = 1.0f;
-
-    float hpCoeff = 1.0f, initialHpCoeff = 1.0f, hpY = 0.0f, hpX = 0.0f;
-    OutputStage outputStage;
-    float sourceSeriesResistance = 150.0f;
-    float samplePeriod = 1.0f / 44100.0f;
-    float trackedInductance = 1.0f, initialInductance = 1.0f;
-    float inductanceSmoothing = 0.999f;
-    bool inductanceTracking = false;
-
-    LinearRamp drive { 1.0f };
-    LinearRamp makeup { 1.0f };
-
-    // Sizes the ramps, DC blocker and (in 4x mode) the work buffers for a host
-    // rate and largest slice, then configures the circuit. Not for the audio
-    // thread while this model processes.
-    void prepareToPlay (float rate, int maxBlock) noexcept;
-
-    // Derives every coefficient from `config` at the model's rate and resets
-    // the core's magnetic state.
+    // Derives every coefficient from the configuration at the model's rate
+    // and resets the core's magnetic state.
     void configureCircuit() noexcept;
 
-    // Puts a character into the model: its configuration, its Crossover curve,
-    // then the circuit derived from both.
-    void applyConfig (const TransformerConfig& newConfig, const CrossoverCurve& curve) noexcept;
-
-    // Re-derives reversibility, output normalisation and level trim for a
-    // Crossover amount x (0..1).
-    void applyCrossover (float x) noexcept;
+    // New ramp targets; a NaN target leaves its ramp alone. The first targets
+    // after construction are taken at once, later ones ramp.
+    void setTargets (const ModelTargets& targets) noexcept;
 
     // Clears every signal memory; ramps, configuration, coefficients and the
     // scope ring stay.
     void resetProcessingState() noexcept;
 
-    // One slice of one channel at the host rate; in may equal out.
+    // One slice of one channel at the host rate; in may equal out. An
+    // unprepared model answers with silence.
     void processChunk (const float* in, float* out, int n) noexcept;
 
-    // One sample of the transformer chain at the model rate. scopeDecimation
-    // is the number of calls per scope pair.
-    float processWetSample (float x, int scopeDecimation) noexcept;
+    bool readyToProcess() const noexcept { return prepared; }
+    int latency() const noexcept { return latencyFor (mode); }
+    // The oversampling in force (Off when 4x could not be prepared).
+    Oversampling oversampling() const noexcept { return mode; }
+    int maximumBlockSize() const noexcept { return maxBlockSize; }
+    const TransformerConfig& configuration() const noexcept { return config; }
 
-    // The stages of processChunk, for drivers that run several models side
-    // by side (the stereo kernel): per slice, begin, then every wet sample as
-    // begin, the core's solve and commit, finish; then end the slice.
+    // The B-H pairs for the scope; the editor reads them on its own thread.
+    ScopeFifo& scope() noexcept { return scopeFifo; }
+    const ScopeFifo& scope() const noexcept { return scopeFifo; }
 
-    // Whether processChunk would process rather than output silence.
-    bool readyToProcess() const noexcept { return prepared && oversamplingMode == preparedOversamplingMode; }
+    // Counters of what went wrong, for tests; the sound never depends on them.
+    struct Diagnostics
+    {
+        int32_t nonFiniteResets;  // slices silenced because their output was not finite
+        int32_t unconvergedSteps; // core steps that ran out of iterations since configured
+        int32_t lastIterations;   // the last step's iterations, at a chunk's end
+        bool lastConverged;       // whether it converged
+        int32_t unconvergedAtChunkEnd;
+    };
+    Diagnostics diagnostics() const noexcept
+    {
+        return { nonFiniteResets, unconvergedSteps, lastIterations, lastConverged, unconvergedAtChunkEnd };
+    }
+
+private:
+    friend class StereoTransformerKernel;
+    // The model's own tests look at the derived coefficients (tests/dsp).
+    friend struct TransformerModelInternals;
 
     // The model-rate samples of one slice and how many of them make one scope pair.
     struct WetSlice
@@ -127,6 +107,11 @@ public:
         int count;
         int scopeDecimation;
     };
+
+    // The stages of processChunk, for a driver that runs several models side
+    // by side (the stereo kernel): per slice, beginSlice, then every wet
+    // sample as beginWetSample, the core's solve and commit, finishWetSample;
+    // then endSlice; per chunk, finishChunk.
 
     // Sanitises and gains n <= maxBlockSize input samples into out and, in
     // 4x, upsamples them into the engine.
@@ -143,11 +128,50 @@ public:
     // The chain after the core solved and committed its step for field H.
     float finishWetSample (float H, int scopeDecimation) noexcept;
 
-    // Refreshes the diagnostics after a chunk.
+    // Refreshes the diagnostics after a chunk; later targets ramp.
     void finishChunk() noexcept;
 
-private:
+    // One sample of the transformer chain at the model rate. scopeDecimation
+    // is the number of calls per scope pair.
+    float processWetSample (float x, int scopeDecimation) noexcept;
+
     void guardNonFinite (float* out, int n) noexcept;
+
+    TransformerConfig config;
+    OversamplingEngine engine;
+    Oversampling mode = Oversampling::off;
+    LinearRamp inputGain { 1.0f };
+    LinearRamp outputGain { 1.0f };
+    float sampleRate = 44100.0f;
+    int32_t maxBlockSize = 512;
+    bool prepared = false;
+    bool snapRamps = true;
+
+    int32_t nonFiniteResets = 0;
+    int32_t unconvergedSteps = 0;
+    int32_t lastIterations = 0;
+    bool lastConverged = true;
+    int32_t unconvergedAtChunkEnd = 0;
+
+    ScopeFifo scopeFifo;
+    int32_t scopeCounter = 0;
+
+    float dcCoeff = 0.0f, dcX = 0.0f, dcY = 0.0f;
+
+    typename Core::Hysteresis core;
+    float hScale = 100.0f;
+    HysteresisControl hysteresis;
+
+    float hpCoeff = 1.0f, initialHpCoeff = 1.0f, hpY = 0.0f, hpX = 0.0f;
+    OutputStage outputStage;
+    float sourceSeriesResistance = 150.0f;
+    float samplePeriod = 1.0f / 44100.0f;
+    float trackedInductance = 1.0f, initialInductance = 1.0f;
+    float inductanceSmoothing = 0.999f;
+    bool inductanceTracking = false;
+
+    LinearRamp drive { 1.0f };
+    LinearRamp makeup { 1.0f };
 };
 
 using TransformerChannel = TransformerModel<JilesAthertonLeaf<LangevinPade>>;

@@ -32,30 +32,24 @@ inline int32_t rampSamples (float rate) noexcept
     return std::max (1, static_cast<int32_t> (0.02 * static_cast<double> (rate)));
 }
 
-// Initial relative permeability (chi0 + 1) of the material at reversibility c.
-inline float initialPermeability (float c, float Ms, float a, float alpha) noexcept
-{
-    const float S = c * Ms / (3.0f * a);
-    return S / std::max (0.1f, 1.0f - alpha * S) + 1.0f;
-}
 } // namespace detail
 
-template <typename Core>
-void TransformerModel<Core>::prepareToPlay (float rate, int maxBlock) noexcept
+template<typename Core>
+void TransformerModel<Core>::prepareToPlay (const ModelSpec& spec) noexcept
 {
-    sampleRate = (rate > 0.0f && std::isfinite (rate)) ? rate : 44100.0f;
-    maxBlockSize = std::max (1, maxBlock);
+    sampleRate = (spec.sampleRate > 0.0f && std::isfinite (spec.sampleRate)) ? spec.sampleRate : 44100.0f;
+    maxBlockSize = std::max (1, spec.maximumBlockSize);
+    mode = spec.oversampling == Oversampling::fourTimes ? Oversampling::fourTimes : Oversampling::off;
 
-    if (oversamplingMode == modeFourTimes && ! engine.prepare (sampleRate, maxBlockSize))
+    if (mode == Oversampling::fourTimes && ! engine.prepare (sampleRate, maxBlockSize))
     {
         // Without its work buffers the 4x path cannot run. Rather than go
         // silent, the model drops to the host-rate path and says so: the mode
         // reads Off, the latency reads 0 (which the host and the dry path are
         // told), and every coefficient is derived for the host rate. The next
         // prepare in 4x tries the allocation again.
-        oversamplingMode = modeOff;
+        mode = Oversampling::off;
     }
-    latencySamples = oversamplingMode == modeFourTimes ? fourTimesLatency : 0;
 
     const int32_t hostRamp = detail::rampSamples (sampleRate);
     inputGain.setLength (hostRamp);
@@ -69,14 +63,13 @@ void TransformerModel<Core>::prepareToPlay (float rate, int maxBlock) noexcept
 
     configureCircuit();
 
-    preparedOversamplingMode = oversamplingMode;
     prepared = true;
 }
 
 template <typename Core>
 void TransformerModel<Core>::configureCircuit() noexcept
 {
-    float fs = oversamplingMode == modeFourTimes ? static_cast<float> (detail::oversamplingFactor) * sampleRate : sampleRate;
+    float fs = mode == Oversampling::fourTimes ? static_cast<float> (detail::oversamplingFactor) * sampleRate : sampleRate;
     if (! (fs > 0.0f))
         fs = 44100.0f;
 
@@ -84,7 +77,7 @@ void TransformerModel<Core>::configureCircuit() noexcept
     drive.setLength (modelRamp);
     makeup.setLength (modelRamp);
 
-    hysteresis.prepare (config, static_cast<double> (fs));
+    core.prepare (config, static_cast<double> (fs));
     unconvergedSteps = 0;
     lastIterations = 0;
     lastConverged = true;
@@ -92,11 +85,7 @@ void TransformerModel<Core>::configureCircuit() noexcept
 
     // An input sample of 1 drives the core with five times its shape parameter.
     hScale = 5.0f * config.a;
-    const float initialMu = detail::initialPermeability (config.c, config.Ms, config.a, config.alpha) * mu0Single;
-    outputNorm = 1.0f / (initialMu * hScale + 1e-7f);
-
-    baseC = effectiveC = config.c;
-    crossover.setLength (modelRamp);
+    const float initialMu = HysteresisControl::initialPermeability (config.c, config.Ms, config.a, config.alpha) * mu0Single;
 
     samplePeriod = 1.0f / fs;
     const float seriesResistance = config.extraSeriesResistance + config.sourceResistance;
@@ -128,62 +117,42 @@ void TransformerModel<Core>::configureCircuit() noexcept
     trackedInductance = initialInductance = inductance;
     initialHpCoeff = hpCoeff;
 
-    applyCrossover (crossover.current);
+    hysteresis.configure (core, hScale, modelRamp);
 
     outputStage.prepare (config, fs);
 
     hpY = hpX = 0.0f;
 }
 
-template <typename Core>
-void TransformerModel<Core>::applyConfig (const TransformerConfig& newConfig, const CrossoverCurve& curve) noexcept
+template<typename Core>
+void TransformerModel<Core>::setCharacter (const Character& character) noexcept
 {
-    config = newConfig;
-    crossoverTargetC = curve.targetC;
-    crossoverTrimDb = curve.trimDb;
+    config = character.config();
+    hysteresis.setCurve (character.hysteresisCurve);
     configureCircuit();
 }
 
-template <typename Core>
-void TransformerModel<Core>::applyCrossover (float x) noexcept
+template<typename Core>
+void TransformerModel<Core>::setTargets (const ModelTargets& targets) noexcept
 {
-    appliedCrossover = x;
-    const float Ms = hysteresis.Ms, a = hysteresis.a, alpha = hysteresis.alpha;
-    const float basePermeability = detail::initialPermeability (baseC, Ms, a, alpha);
-
-    if (x > 0.0f && crossoverTargetC > 0.0f)
-    {
-        // Quadratic ease from the base reversibility to the target.
-        const float cx = baseC - (2.0f * x - x * x) * (baseC - crossoverTargetC);
-        effectiveC = cx;
-        hysteresis.c = cx;
-
-        const float permeability = detail::initialPermeability (cx, Ms, a, alpha);
-        outputNorm = 1.0f / (mu0Single * permeability * hScale + 1e-7f);
-        permeabilityRatio = basePermeability / permeability;
-
-        const float scaled = 10.0f * x;
-        const int32_t i = static_cast<int32_t> (std::min (9.0f, scaled));
-        const float f = scaled - static_cast<float> (i);
-        const auto& t = crossoverTrimDb;
-        const float trimDb = t[static_cast<size_t> (i)] + (t[static_cast<size_t> (i + 1)] - t[static_cast<size_t> (i)]) * f;
-        crossoverTrim = std::pow (10.0f, trimDb / 20.0f);
-    }
-    else
-    {
-        hysteresis.c = baseC;
-        outputNorm = 1.0f / (mu0Single * basePermeability * hScale + 1e-7f);
-        effectiveC = baseC;
-        permeabilityRatio = 1.0f;
-        crossoverTrim = 1.0f;
-    }
+    const bool snap = snapRamps;
+    if (! std::isnan (targets.inputGain))
+        inputGain.setTarget (targets.inputGain, snap);
+    if (! std::isnan (targets.outputGain))
+        outputGain.setTarget (targets.outputGain, snap);
+    if (! std::isnan (targets.drive))
+        drive.setTarget (targets.drive, snap);
+    if (! std::isnan (targets.makeup))
+        makeup.setTarget (targets.makeup, snap);
+    if (! std::isnan (targets.hysteresis))
+        hysteresis.setTarget (targets.hysteresis, snap);
 }
 
 template <typename Core>
 void TransformerModel<Core>::resetProcessingState() noexcept
 {
     engine.reset();
-    hysteresis.reset();
+    core.reset();
     hpY = hpX = 0.0f;
     trackedInductance = initialInductance;
     hpCoeff = initialHpCoeff;
@@ -198,8 +167,8 @@ void TransformerModel<Core>::processChunk (const float* in, float* out, int n) n
     {
         if (! readyToProcess())
         {
-            // Not prepared for this mode (the 4x buffers may not exist): the
-            // caller should not have asked; answer with silence.
+            // Not prepared: the caller should not have asked; answer with
+            // silence.
             std::fill (out, out + n, 0.0f);
         }
         else
@@ -226,7 +195,7 @@ typename TransformerModel<Core>::WetSlice TransformerModel<Core>::beginSlice (co
     for (int i = 0; i < n; ++i)
         out[i] = detail::sanitise (in[i]) * inputGain.advance();
 
-    if (oversamplingMode != modeFourTimes)
+    if (mode != Oversampling::fourTimes)
         return { out, n, scopeDecimationHost };
 
     engine.upsample4x (out, n);
@@ -236,7 +205,7 @@ typename TransformerModel<Core>::WetSlice TransformerModel<Core>::beginSlice (co
 template <typename Core>
 void TransformerModel<Core>::endSlice (float* out, int n) noexcept
 {
-    if (oversamplingMode == modeFourTimes)
+    if (mode == Oversampling::fourTimes)
         engine.downsample4x (out, n);
 
     for (int i = 0; i < n; ++i)
@@ -253,9 +222,11 @@ void TransformerModel<Core>::endSlice (float* out, int n) noexcept
 template <typename Core>
 void TransformerModel<Core>::finishChunk() noexcept
 {
-    lastIterations = hysteresis.iterations;
-    lastConverged = hysteresis.converged;
+    lastIterations = core.iterations;
+    lastConverged = core.converged;
     unconvergedAtChunkEnd = unconvergedSteps;
+    if (prepared)
+        snapRamps = false;
 }
 
 template <typename Core>
@@ -279,8 +250,8 @@ float TransformerModel<Core>::processWetSample (float x, int scopeDecimation) no
 {
     float H;
     const double field = beginWetSample (x, H);
-    hysteresis.solveImplicitStep (field);
-    hysteresis.commitStep();
+    core.solveImplicitStep (field);
+    core.commitStep();
     return finishWetSample (H, scopeDecimation);
 }
 
@@ -294,37 +265,35 @@ double TransformerModel<Core>::beginWetSample (float x, float& H) noexcept
 
     // The makeup ramp advances in finishWetSample; the ramps are independent.
     const float dr = drive.advance();
-    const float xc = crossover.advance();
-    if (xc != appliedCrossover) // also true when either is NaN
-        applyCrossover (xc);
+    hysteresis.advance (core);
 
     H = dr * (xHp * hScale);
     const double hd = static_cast<double> (H);
-    return hysteresis.dynamicLosses ? hysteresis.dynamicLossField (hd) : hd;
+    return core.dynamicLosses ? core.dynamicLossField (hd) : hd;
 }
 
 template <typename Core>
 float TransformerModel<Core>::finishWetSample (float H, int scopeDecimation) noexcept
 {
-    if (! hysteresis.converged)
+    if (! core.converged)
         ++unconvergedSteps;
 
     if (inductanceTracking)
     {
         // The low-frequency corner follows the core's incremental
         // permeability, smoothed over 2 ms.
-        const float s = static_cast<float> (hysteresis.slope);
+        const float s = static_cast<float> (core.slope);
         const float target = std::clamp (mu0Single * (1.0f + s), detail::minPermeability, detail::maxPermeability)
-                             * config.inductanceFactor * permeabilityRatio;
+            * config.inductanceFactor * hysteresis.permeabilityRatio();
         trackedInductance = inductanceSmoothing * trackedInductance + (1.0f - inductanceSmoothing) * target;
         const float tau = trackedInductance / sourceSeriesResistance;
         hpCoeff = tau / (samplePeriod + tau);
     }
 
-    const float B = hysteresis.fluxDensity (hysteresis.mOut, H);
-    hysteresis.previousB = static_cast<double> (B);
+    const float B = core.fluxDensity (core.mOut, H);
+    core.previousB = static_cast<double> (B);
 
-    const float y = makeup.advance() * (outputNorm * B) * crossoverTrim;
+    const float y = makeup.advance() * (hysteresis.outputNorm() * B) * hysteresis.trim();
 
     if (++scopeCounter >= scopeDecimation)
     {

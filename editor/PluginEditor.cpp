@@ -99,7 +99,9 @@ void PluginEditor::storeSkinChoice (bool vintage)
 }
 
 PluginEditor::PluginEditor (PluginProcessor& p)
-    : juce::AudioProcessorEditor (p), pluginProcessor (p), scopeView (p.getScopeModel().scopeFifo, p)
+    : juce::AudioProcessorEditor (p),
+      pluginProcessor (p),
+      scopeView (p.getScope(), p)
 {
     using namespace corvane;
     auto& state = p.getValueTreeState();
@@ -121,7 +123,7 @@ PluginEditor::PluginEditor (PluginProcessor& p)
     }
 
     setupRotary (inputKnob, ParamID::InputGain, "Input", UiColours::arcInput);
-    setupRotary (hysteresisKnob, ParamID::Crossover, "Hysteresis", UiColours::arcCrossover);
+    setupRotary (hysteresisKnob, ParamID::Hysteresis, "Hysteresis", UiColours::arcCrossover);
     setupRotary (outputKnob, ParamID::OutputGain, "Output", UiColours::arcOutput);
     setupGainLink();
 
@@ -141,7 +143,7 @@ PluginEditor::PluginEditor (PluginProcessor& p)
     oversamplingSelector.setComponentID ("oversampling");
     oversamplingSelector.accent = UiColours::arcInput;
     // The latency comes from the model, so the text cannot fall behind it.
-    constexpr int latency = PluginProcessor::Model::fourTimesLatency;
+    constexpr int latency = PluginProcessor::Model::latencyFor (corvane::Oversampling::fourTimes);
     oversamplingSelector.setTooltip ("Oversampling.  4x: best quality, " + juce::String (latency) + " samples of latency ("
                                      + juce::String (latency / 48.0, 1) + " ms at 48 kHz), highest CPU.  "
                                      "OFF: zero latency and about 4x less CPU, for tracking and monitoring; hot, bright material can alias.");

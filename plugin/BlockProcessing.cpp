@@ -78,8 +78,8 @@ void PluginProcessor::processSlice (juce::AudioBuffer<float>& buffer, int pos, i
         {
             // The output is fully dry here, so the reconfiguration is inaudible.
             activePreset = wanted;
-            applyCharacter (models[0], wanted);
-            applyCharacter (models[1], wanted);
+            for (auto& model : models)
+                model.setCharacter (corvane::characterAt (wanted));
         }
         if (switchAt < n)
             runModels (channels, switchAt, n, numModels);
@@ -105,7 +105,6 @@ void PluginProcessor::runModels (float* const* channels, int from, int to, int n
         auto& model = models[(size_t) ch];
         if (model.readyToProcess())
         {
-            model.snapRamps = false;
             ready[numReady] = &model;
             readyChannels[numReady++] = x;
         }

@@ -21,17 +21,17 @@ void PluginProcessor::parameterChanged (const juce::String& parameterID, float)
 
 void PluginProcessor::applyOversamplingChange()
 {
-    const int wantMode = oversamplingModeFromParameter();
+    const auto wantMode = oversamplingFromParameter();
 
     int blockLength = 0;
     double rate = 44100.0;
     {
         const juce::ScopedLock lock (getCallbackLock());
-        if (wantMode == appliedOversamplingMode)
+        if (wantMode == appliedOversampling)
             return;
         if (hostBlockSize <= 0)
         {
-            appliedOversamplingMode = wantMode; // the next prepareToPlay configures everything
+            appliedOversampling = wantMode; // the next prepareToPlay configures everything
             return;
         }
         blockLength = std::max (static_cast<int> (hostBlockSize), static_cast<int> (lastBlockSize.load (std::memory_order_relaxed)));
@@ -58,7 +58,7 @@ void PluginProcessor::applyOversamplingChange()
 
     {
         const juce::ScopedLock lock (getCallbackLock());
-        appliedOversamplingMode = wantMode;
+        appliedOversampling = wantMode;
         activePreset = characterFromParameter();
         configureModels();
         switchFade.fadeInAfter (dryDelay.delay());

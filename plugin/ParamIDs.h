@@ -9,7 +9,8 @@ namespace corvane::ParamID
 inline const juce::String InputGain { "inputGain" };
 inline const juce::String OutputGain { "outputGain" };
 inline const juce::String Preset { "preset" };       // shown as "Character"
-inline const juce::String Crossover { "crossover" }; // shown as "Hysteresis"
+// The Hysteresis control; its stored ID keeps the name it was first given.
+inline const juce::String Hysteresis { "crossover" };
 inline const juce::String Bypass { "bypass" };
 inline const juce::String Oversampling { "oversampling" }; // index 0 "4x", 1 "Off"
 } // namespace corvane::ParamID

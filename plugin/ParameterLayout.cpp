@@ -18,7 +18,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
                                                              "Input Gain", gainRange, 0.0f, dbAttributes));
     layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { ParamID::OutputGain, 1 },
                                                              "Output Gain", gainRange, 0.0f, dbAttributes));
-    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { ParamID::Crossover, 1 },
+    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { ParamID::Hysteresis, 1 },
                                                              "Hysteresis",
                                                              juce::NormalisableRange<float> (0.0f, 100.0f, 0.1f),
                                                              0.0f,

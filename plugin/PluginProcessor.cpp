@@ -9,14 +9,13 @@ PluginProcessor::PluginProcessor (EditorFactory factory)
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       editorFactory (factory),
-      apvts (*this, nullptr, "Parameters", createParameterLayout()),
-      configs (corvane::builtInConfigs())
+      apvts (*this, nullptr, "Parameters", createParameterLayout())
 {
     using namespace corvane;
     inputGainValue = apvts.getRawParameterValue (ParamID::InputGain);
     outputGainValue = apvts.getRawParameterValue (ParamID::OutputGain);
     presetValue = apvts.getRawParameterValue (ParamID::Preset);
-    crossoverValue = apvts.getRawParameterValue (ParamID::Crossover);
+    hysteresisValue = apvts.getRawParameterValue (ParamID::Hysteresis);
     bypassValue = apvts.getRawParameterValue (ParamID::Bypass);
     oversamplingValue = apvts.getRawParameterValue (ParamID::Oversampling);
     bypassParameter = apvts.getParameter (ParamID::Bypass);
@@ -53,10 +52,10 @@ int PluginProcessor::characterFromParameter() const noexcept
     return std::isfinite (value) ? std::clamp (static_cast<int> (value), 0, corvane::numCharacters - 1) : 0;
 }
 
-int PluginProcessor::oversamplingModeFromParameter() const noexcept
+corvane::Oversampling PluginProcessor::oversamplingFromParameter() const noexcept
 {
     // Index 0 is "4x", 1 "Off".
-    return (oversamplingValue != nullptr && oversamplingValue->load() >= 0.5f) ? 1 : 0;
+    return (oversamplingValue != nullptr && oversamplingValue->load() >= 0.5f) ? corvane::Oversampling::off : corvane::Oversampling::fourTimes;
 }
 
 bool PluginProcessor::bypassParameterOn() const noexcept
@@ -72,7 +71,7 @@ void PluginProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
         hostSampleRate = (std::isfinite (sampleRate) && sampleRate > 0.0) ? sampleRate : 44100.0;
         hostBlockSize = std::max (1, samplesPerBlock);
         activePreset = characterFromParameter();
-        appliedOversamplingMode = oversamplingModeFromParameter();
+        appliedOversampling = oversamplingFromParameter();
         referenceArithmetic = referenceArithmeticWanted;
         kernel.prepare (kernelCeiling);
 
@@ -93,7 +92,7 @@ void PluginProcessor::reportLatency()
     int latency = 0;
     {
         const juce::ScopedLock lock (getCallbackLock());
-        latency = models[0].latencySamples;
+        latency = models[0].latency();
     }
     setLatencySamples (latency); // outside the callback lock: hosts call back from here
 }
@@ -103,7 +102,7 @@ void PluginProcessor::releaseResources()
     const juce::ScopedLock lock (getCallbackLock());
     for (auto& model : models)
     {
-        model.scopeFifo.reset();
+        model.scope().reset();
         model.resetProcessingState();
     }
     dryDelay.reset();

@@ -77,7 +77,7 @@ public:
 
     // Read by the editor: the left model feeds the B-H scope; the stamp says
     // whether audio has been heard lately.
-    Model& getScopeModel() noexcept { return models[0]; }
+    corvane::ScopeFifo& getScope() noexcept { return models[0].scope(); }
     juce::uint32 getLastSignalMs() const noexcept override { return lastSignalMs.load (std::memory_order_relaxed); }
 
     // Inspection for tests and the render tool.
@@ -108,7 +108,6 @@ private:
     void runModels (float* const* channels, int from, int to, int numModels);
 
     void configureModels();
-    void applyCharacter (Model& model, int character);
     void updateModelGains (int numModels);
     void applyOversamplingChange();
     // Tells the host the latency of the models as they are configured now.
@@ -117,7 +116,7 @@ private:
     // configuration as it stands, so the last report is always the true one.
     void reportLatency();
     int characterFromParameter() const noexcept;
-    int oversamplingModeFromParameter() const noexcept;
+    corvane::Oversampling oversamplingFromParameter() const noexcept;
     bool bypassParameterOn() const noexcept;
 
     const EditorFactory editorFactory;
@@ -127,19 +126,18 @@ private:
     corvane::StereoTransformerKernel kernel;
     bool referenceArithmeticWanted = false, referenceArithmetic = false;
     corvane::InstructionSet kernelCeiling = corvane::InstructionSet::avx512;
-    std::array<corvane::TransformerConfig, corvane::numCharacters> configs;
 
     std::atomic<float>* inputGainValue = nullptr;
     std::atomic<float>* outputGainValue = nullptr;
     std::atomic<float>* presetValue = nullptr;
-    std::atomic<float>* crossoverValue = nullptr;
+    std::atomic<float>* hysteresisValue = nullptr;
     std::atomic<float>* bypassValue = nullptr;
     std::atomic<float>* oversamplingValue = nullptr;
     juce::RangedAudioParameter* bypassParameter = nullptr;
 
     double hostSampleRate = 44100.0;
     int32_t hostBlockSize = 0;
-    int32_t appliedOversamplingMode = 0;
+    corvane::Oversampling appliedOversampling = corvane::Oversampling::fourTimes;
 
     // The audio path around the models, each stage in the order a slice
     // meets it (BlockProcessing.cpp).

@@ -2,6 +2,7 @@
 
 #include "dsp/Characters.h"
 #include "dsp/TransformerModel.h"
+#include "tests/dsp/ModelInternals.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,20 +16,22 @@ namespace modeltest
 {
 using corvane::TransformerChannel;
 
-inline constexpr int fourTimes = 0;
-inline constexpr int off = 1;
+using corvane::Oversampling;
+inline constexpr Oversampling fourTimes = Oversampling::fourTimes;
+inline constexpr Oversampling off = Oversampling::off;
 
-inline const char* modeName (int mode) { return mode == fourTimes ? "4x" : "Off"; }
+inline const char* modeName (Oversampling mode)
+{
+    return mode == fourTimes ? "4x" : "Off";
+}
 
 // A model with character 0 (Jensen), 1 (Neve) or 2 (FINEMET) applied and
 // prepared. Held on the heap: the model is large and not movable.
-inline std::unique_ptr<TransformerChannel> makeModel (int character, float rate, int mode, int maxBlock = 512)
+inline std::unique_ptr<TransformerChannel> makeModel (int character, float rate, Oversampling mode, int maxBlock = 512)
 {
     auto model = std::make_unique<TransformerChannel>();
-    model->oversamplingMode = mode;
-    model->applyConfig (corvane::builtInConfigs()[static_cast<size_t> (character)],
-                        corvane::crossoverCurveForPreset (character));
-    model->prepareToPlay (rate, maxBlock);
+    model->setCharacter (corvane::characters.at (static_cast<size_t> (character)));
+    model->prepareToPlay ({ rate, maxBlock, mode });
     return model;
 }
 
@@ -69,7 +72,7 @@ inline double toDb (double ratio) { return 20.0 * std::log10 (ratio); }
 // harmonic relative to the fundamental in dB.
 inline double sineGainDb (TransformerChannel& model, float amplitude, double frequency, double* thirdHarmonicDb = nullptr)
 {
-    const double rate = model.sampleRate;
+    const double rate = internals (model).sampleRate;
     const int total = static_cast<int> (rate);
     auto y = sine (amplitude, frequency, rate, total);
     process (model, y);

@@ -17,18 +17,21 @@ std::vector<ScopePair> drainScope (TransformerChannel& model)
 {
     std::vector<ScopePair> pairs;
     ScopePair chunk[128];
-    while (const int taken = model.scopeFifo.pop (chunk, 128))
+    while (const int taken = model.scope().pop (chunk, 128))
         pairs.insert (pairs.end(), chunk, chunk + taken);
     return pairs;
 }
 
-std::string modeTestName (const ::testing::TestParamInfo<int>& info) { return modeName (info.param); }
+std::string modeTestName (const ::testing::TestParamInfo<Oversampling>& info)
+{
+    return modeName (info.param);
+}
 } // namespace
 
-class SignalPath : public ::testing::TestWithParam<int>
+class SignalPath : public ::testing::TestWithParam<Oversampling>
 {
 protected:
-    int mode() const { return GetParam(); }
+    Oversampling mode() const { return GetParam(); }
 };
 
 INSTANTIATE_TEST_SUITE_P (Modes, SignalPath, ::testing::Values (fourTimes, off), modeTestName);
@@ -48,7 +51,7 @@ TEST_P (SignalPath, NonFiniteInputActsAsSilence)
         process (*withBad, a);
         process (*withZero, b);
         EXPECT_EQ (a, b) << "input " << bad;
-        EXPECT_EQ (withBad->nonFiniteResets, 0);
+        EXPECT_EQ (internals (*withBad).nonFiniteResets, 0);
     }
 }
 
@@ -105,50 +108,50 @@ TEST_P (SignalPath, NonFiniteOutputSilencesTheSliceAndResets)
 
     auto slice = sine (0.9f, 150.0, 48000.0, 256);
     auto referenceSlice = slice;
-    model->hpCoeff = std::numeric_limits<float>::quiet_NaN();
+    internals (*model).hpCoeff = std::numeric_limits<float>::quiet_NaN();
     model->processChunk (slice.data(), slice.data(), 256);
     reference->processChunk (referenceSlice.data(), referenceSlice.data(), 256);
     reference->resetProcessingState();
 
     EXPECT_EQ (slice, std::vector<float> (256, 0.0f));
-    EXPECT_EQ (model->nonFiniteResets, 1);
-    EXPECT_EQ (model->hysteresis.m, 0.0);
-    EXPECT_EQ (model->hysteresis.mPrev, 0.0);
-    EXPECT_EQ (model->hpCoeff, model->initialHpCoeff);
+    EXPECT_EQ (internals (*model).nonFiniteResets, 1);
+    EXPECT_EQ (internals (*model).core.m, 0.0);
+    EXPECT_EQ (internals (*model).core.mPrev, 0.0);
+    EXPECT_EQ (internals (*model).hpCoeff, internals (*model).initialHpCoeff);
 
     auto next = sine (0.9f, 150.0, 48000.0, 512);
     auto referenceNext = next;
     process (*model, next);
     process (*reference, referenceNext);
     EXPECT_EQ (next, referenceNext);
-    EXPECT_EQ (model->nonFiniteResets, 1);
-    EXPECT_EQ (reference->nonFiniteResets, 0);
+    EXPECT_EQ (internals (*model).nonFiniteResets, 1);
+    EXPECT_EQ (internals (*reference).nonFiniteResets, 0);
 }
 
 TEST_P (SignalPath, EmptySliceOnlyRefreshesTheDiagnostics)
 {
     auto model = makeModel (0, 48000.0f, mode());
     auto reference = makeModel (0, 48000.0f, mode());
-    model->drive.setTarget (1.2f, false); // a ramp in flight must not move
-    reference->drive.setTarget (1.2f, false);
+    internals (*model).drive.setTarget (1.2f, false); // a ramp in flight must not move
+    internals (*reference).drive.setTarget (1.2f, false);
     auto a = sine (1.0f, 90.0, 48000.0, 333);
     auto b = a;
     process (*model, a);
     process (*reference, b);
 
-    model->lastIterations = -1;
-    model->lastConverged = ! model->hysteresis.converged;
-    model->unconvergedAtChunkEnd = -1;
-    model->unconvergedSteps = 7;
-    const auto written = model->scopeFifo.writeIndex.load();
+    internals (*model).lastIterations = -1;
+    internals (*model).lastConverged = ! internals (*model).core.converged;
+    internals (*model).unconvergedAtChunkEnd = -1;
+    internals (*model).unconvergedSteps = 7;
+    const auto written = model->scope().writeIndex.load();
     float untouched = 123.0f;
     model->processChunk (&untouched, &untouched, 0);
 
     EXPECT_EQ (untouched, 123.0f);
-    EXPECT_EQ (model->lastIterations, model->hysteresis.iterations);
-    EXPECT_EQ (model->lastConverged, model->hysteresis.converged);
-    EXPECT_EQ (model->unconvergedAtChunkEnd, 7);
-    EXPECT_EQ (model->scopeFifo.writeIndex.load(), written);
+    EXPECT_EQ (internals (*model).lastIterations, internals (*model).core.iterations);
+    EXPECT_EQ (internals (*model).lastConverged, internals (*model).core.converged);
+    EXPECT_EQ (internals (*model).unconvergedAtChunkEnd, 7);
+    EXPECT_EQ (model->scope().writeIndex.load(), written);
 
     a = sine (1.0f, 90.0, 48000.0, 700);
     b = a;
@@ -174,12 +177,12 @@ TEST_P (SignalPath, SilenceAfterHotInputLeavesTheCoreAtRest)
 
         std::vector<float> silence (48000, 0.0f);
         process (*model, silence); // the magnetizing high-pass settles
-        const double remanence = model->hysteresis.m;
+        const double remanence = internals (*model).core.m;
         std::fill (silence.begin(), silence.end(), 0.0f);
         silence.resize (96000, 0.0f);
         process (*model, silence);
 
-        EXPECT_NEAR (model->hysteresis.m, remanence, 1e-3);
+        EXPECT_NEAR (internals (*model).core.m, remanence, 1e-3);
         float peak = 0.0f;
         for (const float y : silence)
             peak = std::max (peak, std::abs (y));
@@ -209,8 +212,8 @@ TEST (SignalPathScope, PairsCarryTheFieldAndFluxOfTheCore)
     ASSERT_EQ (pairs.size(), 16u);
 
     // The last sample of the slice wrote the last pair.
-    EXPECT_EQ (pairs.back().b, static_cast<float> (model->hysteresis.previousB));
-    EXPECT_NEAR (pairs.back().b, 1.2566371e-06 * (model->hysteresis.m + pairs.back().h), 1e-6);
+    EXPECT_EQ (pairs.back().b, static_cast<float> (internals (*model).core.previousB));
+    EXPECT_NEAR (pairs.back().b, 1.2566371e-06 * (internals (*model).core.m + pairs.back().h), 1e-6);
     size_t positiveField = 0;
     for (const auto& p : pairs)
         positiveField += p.h > 0.0f ? 1 : 0;
@@ -224,7 +227,7 @@ TEST_P (SignalPath, StoppedConsumerLeavesAFullRingThatDropsLaterPairs)
     auto x = sine (0.5f, 80.0, 48000.0, 3000 * 32);
     process (*model, x);
 
-    EXPECT_EQ (model->scopeFifo.writeIndex.load(), 2047u);
+    EXPECT_EQ (model->scope().writeIndex.load(), 2047u);
     EXPECT_EQ (drainScope (*model).size(), 2047u);
 
     auto more = sine (0.5f, 80.0, 48000.0, 64 * 32);
@@ -238,7 +241,7 @@ TEST_P (SignalPath, PrepareMakesUnreadPairsStale)
     auto x = sine (0.5f, 80.0, 48000.0, 100 * 32);
     process (*model, x);
 
-    model->prepareToPlay (48000.0f, 512);
+    model->prepareToPlay ({ 48000.0f, 512, mode() });
     x = sine (0.5f, 80.0, 48000.0, 10 * 32);
     process (*model, x);
     EXPECT_EQ (drainScope (*model).size(), 10u);
@@ -247,17 +250,17 @@ TEST_P (SignalPath, PrepareMakesUnreadPairsStale)
 TEST_P (SignalPath, ProcessingNeverAllocates)
 {
     auto model = makeModel (0, 48000.0f, mode());
-    model->inputGain.setTarget (4.0f, false); // hot and ramping
-    model->crossover.setTarget (1.0f, false);
+    internals (*model).inputGain.setTarget (4.0f, false); // hot and ramping
+    internals (*model).hysteresis.setTarget (1.0f, false);
     auto x = sine (2.0f, 3000.0, 48000.0, 4096);
     std::vector<float> nonFinite (512, std::numeric_limits<float>::quiet_NaN());
 
     testsupport::ScopedAllocationCounter allocations;
     process (*model, x);
-    model->hpCoeff = std::numeric_limits<float>::quiet_NaN(); // exercise the guard
+    internals (*model).hpCoeff = std::numeric_limits<float>::quiet_NaN(); // exercise the guard
     process (*model, nonFinite);
     EXPECT_EQ (allocations.count(), 0u);
-    EXPECT_EQ (model->nonFiniteResets, 1);
+    EXPECT_EQ (internals (*model).nonFiniteResets, 1);
 }
 
 // The per-sample chain step by step in the documented order and precision,
@@ -265,18 +268,18 @@ TEST_P (SignalPath, ProcessingNeverAllocates)
 TEST (SignalPathChain, WetSampleFollowsTheChainStepByStep)
 {
     auto model = makeModel (0, 48000.0f, off);
-    model->drive.setTarget (1.2f, true);
-    model->makeup.setTarget (0.9f, true);
-    model->crossover.setTarget (0.4f, true);
-    model->applyCrossover (0.4f);
-    ASSERT_TRUE (model->hysteresis.dynamicLosses);
-    ASSERT_TRUE (model->inductanceTracking);
-    ASSERT_NE (model->permeabilityRatio, 1.0f);
+    internals (*model).drive.setTarget (1.2f, true);
+    internals (*model).makeup.setTarget (0.9f, true);
+    internals (*model).hysteresis.setTarget (0.4f, true);
+    internals (*model).applyHysteresis (0.4f);
+    ASSERT_TRUE (internals (*model).core.dynamicLosses);
+    ASSERT_TRUE (internals (*model).inductanceTracking);
+    ASSERT_NE (internals (*model).hysteresis.permeabilityRatio(), 1.0f);
 
-    auto core = model->hysteresis;
-    auto stage = model->outputStage;
-    float hpX = 0.0f, hpY = 0.0f, hpCoeff = model->hpCoeff, inductance = model->trackedInductance;
-    const float smoothing = model->inductanceSmoothing;
+    auto core = internals (*model).core;
+    auto stage = internals (*model).outputStage;
+    float hpX = 0.0f, hpY = 0.0f, hpCoeff = internals (*model).hpCoeff, inductance = internals (*model).trackedInductance;
+    const float smoothing = internals (*model).inductanceSmoothing;
     const auto x = sine (2.0f, 200.0, 48000.0, 400);
 
     for (size_t i = 0; i < x.size(); ++i)
@@ -284,19 +287,19 @@ TEST (SignalPathChain, WetSampleFollowsTheChainStepByStep)
         const float xHp = hpCoeff * (hpY + x[i] - hpX);
         hpX = x[i];
         hpY = xHp;
-        const float H = 1.2f * (xHp * model->hScale);
+        const float H = 1.2f * (xHp * internals (*model).hScale);
         const double M = core.solveImplicitStep (core.dynamicLossField (static_cast<double> (H)));
         core.commitStep();
         const float target = std::clamp (1.2566371e-06f * (1.0f + static_cast<float> (core.slope)), 1.2566e-6f, 0.25131997f)
-                             * 50.0f * model->permeabilityRatio;
+            * 50.0f * internals (*model).hysteresis.permeabilityRatio();
         inductance = smoothing * inductance + (1.0f - smoothing) * target;
         const float tau = inductance / 150.0f;
-        hpCoeff = tau / (model->samplePeriod + tau);
+        hpCoeff = tau / (internals (*model).samplePeriod + tau);
         const float B = 1.2566371e-06f * (static_cast<float> (M) + H);
         core.previousB = static_cast<double> (B);
-        const float expected = stage.process (0.9f * (model->outputNorm * B) * model->crossoverTrim);
+        const float expected = stage.process (0.9f * (internals (*model).hysteresis.outputNorm() * B) * internals (*model).hysteresis.trim());
 
-        ASSERT_EQ (model->processWetSample (x[i], 32), expected) << "sample " << i;
+        ASSERT_EQ (internals (*model).processWetSample (x[i], 32), expected) << "sample " << i;
     }
 }
 
@@ -308,8 +311,8 @@ TEST (SignalPathChain, OffSliceWrapsTheChainInGainsAndDcBlocker)
     auto stepwise = makeModel (2, 48000.0f, off);
     for (auto* m : { model.get(), stepwise.get() })
     {
-        m->inputGain.setTarget (0.5f, false);
-        m->outputGain.setTarget (3.0f, false);
+        internals (*m).inputGain.setTarget (0.5f, false);
+        internals (*m).outputGain.setTarget (3.0f, false);
     }
     auto y = sine (1.0f, 1000.0, 48000.0, 1500);
     const auto x = y;
@@ -318,10 +321,10 @@ TEST (SignalPathChain, OffSliceWrapsTheChainInGainsAndDcBlocker)
     float dcX = 0.0f, dcY = 0.0f;
     for (size_t i = 0; i < x.size(); ++i)
     {
-        const float g = stepwise->inputGain.advance();
-        const float o = stepwise->outputGain.advance();
-        const float wet = stepwise->processWetSample (x[i] * g, 32);
-        const float d = wet - dcX + stepwise->dcCoeff * dcY;
+        const float g = internals (*stepwise).inputGain.advance();
+        const float o = internals (*stepwise).outputGain.advance();
+        const float wet = internals (*stepwise).processWetSample (x[i] * g, 32);
+        const float d = wet - dcX + internals (*stepwise).dcCoeff * dcY;
         dcX = wet;
         dcY = d;
         ASSERT_EQ (y[i], o * d) << "sample " << i;

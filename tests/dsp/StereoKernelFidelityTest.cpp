@@ -74,7 +74,7 @@ const char* signalName (Signal s)
 struct Case
 {
     int character;
-    int mode;
+    corvane::Oversampling mode;
     float rate;
     Signal signal;
 };
@@ -109,25 +109,26 @@ Stereo makeSignal (Signal s, float rate)
 }
 
 // The processor's staging for a level and Hysteresis amount: gains snapped,
-// Crossover ramping in from 0 so the core's reversibility moves per sample.
+// Hysteresis ramping in from 0 so the core's reversibility moves per sample.
 template <typename Model>
 void stage (Model& model, float inputDb, float hysteresis)
 {
     const float driveShape = std::clamp (0.5f * hysteresis + 1.0f, 0.0f, 1.5f);
-    model.inputGain.setTarget (std::pow (10.0f, (inputDb - 8.4f) / 20.0f), true);
-    model.outputGain.setTarget (std::pow (10.0f, 14.0f / 20.0f), true);
-    model.drive.setTarget (std::pow (10.0f, 0.3575f * driveShape - 0.4437f), true);
-    model.makeup.setTarget (std::pow (10.0f, 0.2466f - 0.2279f * driveShape), true);
-    model.crossover.setTarget (hysteresis, false);
+    corvane::ModelTargets targets { std::pow (10.0f, (inputDb - 8.4f) / 20.0f), std::pow (10.0f, 14.0f / 20.0f),
+                                    std::pow (10.0f, 0.3575f * driveShape - 0.4437f), std::pow (10.0f, 0.2466f - 0.2279f * driveShape),
+                                    0.0f };
+    model.setTargets (targets);               // the first targets are taken at once
+    model.processChunk (nullptr, nullptr, 0); // later ones ramp
+    targets.hysteresis = hysteresis;
+    model.setTargets (targets);
 }
 
 template <typename Model>
 std::unique_ptr<Model> stagedModel (const Case& c)
 {
     auto model = std::make_unique<Model>();
-    model->oversamplingMode = c.mode;
-    model->applyConfig (corvane::builtInConfigs()[(size_t) c.character], corvane::crossoverCurveForPreset (c.character));
-    model->prepareToPlay (c.rate, 512);
+    model->setCharacter (corvane::characters.at ((size_t) c.character));
+    model->prepareToPlay ({ c.rate, 512, c.mode });
     stage (*model, inputDbFor (c.signal), hysteresisFor (c.signal));
     return model;
 }
@@ -190,7 +191,7 @@ std::vector<Case> everyCase()
 {
     std::vector<Case> cases;
     for (int character = 0; character < corvane::numCharacters; ++character)
-        for (const int mode : { modeltest::fourTimes, modeltest::off })
+        for (const auto mode : { modeltest::fourTimes, modeltest::off })
             for (const float rate : { 44100.0f, 48000.0f, 96000.0f })
                 for (const auto signal : { Signal::programme, Signal::saturatingSine, Signal::hotNoise60, Signal::hotNoise100 })
                     cases.push_back ({ character, mode, rate, signal });
@@ -225,7 +226,7 @@ TEST (StereoKernel, EveryInstructionSetGivesTheSameBits)
 {
     const auto best = corvane::supportedInstructionSet();
     for (int character = 0; character < corvane::numCharacters; ++character)
-        for (const int mode : { modeltest::fourTimes, modeltest::off })
+        for (const auto mode : { modeltest::fourTimes, modeltest::off })
         {
             const Case c { character, mode, 48000.0f, Signal::hotNoise100 };
             SCOPED_TRACE (caseName (c));

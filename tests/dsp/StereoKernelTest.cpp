@@ -20,7 +20,7 @@ struct Pair
     std::unique_ptr<TransformerChannel> models[2];
     std::vector<float> channels[2];
 
-    Pair (int character, int mode, int length)
+    Pair (int character, Oversampling mode, int length)
         : models { makeModel (character, 48000.0f, mode), makeModel (character, 48000.0f, mode) },
           channels { sine (1.5f, 110.0, 48000.0, length), sine (1.2f, 170.0, 48000.0, length) }
     {
@@ -47,13 +47,16 @@ struct Pair
     }
 };
 
-std::string modeTestName (const ::testing::TestParamInfo<int>& info) { return modeName (info.param); }
+std::string modeTestName (const ::testing::TestParamInfo<Oversampling>& info)
+{
+    return modeName (info.param);
+}
 } // namespace
 
-class StereoKernelBookkeeping : public ::testing::TestWithParam<int>
+class StereoKernelBookkeeping : public ::testing::TestWithParam<Oversampling>
 {
 protected:
-    int mode() const { return GetParam(); }
+    Oversampling mode() const { return GetParam(); }
 };
 
 INSTANTIATE_TEST_SUITE_P (Modes, StereoKernelBookkeeping, ::testing::Values (fourTimes, off), modeTestName);
@@ -65,7 +68,7 @@ TEST_P (StereoKernelBookkeeping, CountsTheSameUnconvergedStepsAndIterations)
     // more, whether a borderline step converges is a matter of rounding.
     for (auto* p : { &fast, &reference })
         for (auto& model : p->models)
-            model->hysteresis.maxIterations = 1;
+            internals (*model).core.maxIterations = 1;
     fast.runKernel();
     reference.runReference();
 
@@ -74,12 +77,12 @@ TEST_P (StereoKernelBookkeeping, CountsTheSameUnconvergedStepsAndIterations)
         SCOPED_TRACE (ch);
         const auto& f = *fast.models[ch];
         const auto& r = *reference.models[ch];
-        EXPECT_GT (r.unconvergedSteps, 0);
-        EXPECT_EQ (f.unconvergedSteps, r.unconvergedSteps);
-        EXPECT_EQ (f.unconvergedAtChunkEnd, r.unconvergedAtChunkEnd);
-        EXPECT_EQ (f.lastIterations, r.lastIterations);
-        EXPECT_EQ (f.lastConverged, r.lastConverged);
-        EXPECT_EQ (f.hysteresis.iterations, r.hysteresis.iterations);
+        EXPECT_GT (internals (r).unconvergedSteps, 0);
+        EXPECT_EQ (internals (f).unconvergedSteps, internals (r).unconvergedSteps);
+        EXPECT_EQ (internals (f).unconvergedAtChunkEnd, internals (r).unconvergedAtChunkEnd);
+        EXPECT_EQ (internals (f).lastIterations, internals (r).lastIterations);
+        EXPECT_EQ (internals (f).lastConverged, internals (r).lastConverged);
+        EXPECT_EQ (internals (f).core.iterations, internals (r).core.iterations);
     }
 }
 
@@ -90,15 +93,15 @@ TEST_P (StereoKernelBookkeeping, FeedsTheScopeAtTheSameCadence)
     reference.runReference();
     for (int ch = 0; ch < 2; ++ch)
     {
-        const auto& f = fast.models[ch]->scopeFifo;
-        EXPECT_EQ (f.writeIndex.load(), reference.models[ch]->scopeFifo.writeIndex.load());
+        const auto& f = fast.models[ch]->scope();
+        EXPECT_EQ (f.writeIndex.load(), reference.models[ch]->scope().writeIndex.load());
         EXPECT_EQ (f.writeIndex.load(), 44u * 512u / 32u);
-        EXPECT_EQ (fast.models[ch]->scopeCounter, reference.models[ch]->scopeCounter);
+        EXPECT_EQ (internals (*fast.models[ch]).scopeCounter, internals (*reference.models[ch]).scopeCounter);
         // The same points of the loop, to the model's rounding sensitivity.
         for (size_t i = 0; i < f.writeIndex.load(); ++i)
         {
-            EXPECT_NEAR (f.slots[i].h, reference.models[ch]->scopeFifo.slots[i].h, 0.05f) << "pair " << i;
-            EXPECT_NEAR (f.slots[i].b, reference.models[ch]->scopeFifo.slots[i].b, 1e-3f) << "pair " << i;
+            EXPECT_NEAR (f.slots[i].h, reference.models[ch]->scope().slots[i].h, 0.05f) << "pair " << i;
+            EXPECT_NEAR (f.slots[i].b, reference.models[ch]->scope().slots[i].b, 1e-3f) << "pair " << i;
         }
     }
 }
@@ -111,21 +114,21 @@ TEST_P (StereoKernelBookkeeping, NonFiniteOutputSilencesOnlyThatChannelsSlice)
 
     fast.channels[0] = sine (0.9f, 150.0, 48000.0, 256);
     fast.channels[1] = fast.channels[0];
-    fast.models[0]->hpCoeff = std::numeric_limits<float>::quiet_NaN();
+    internals (*fast.models[0]).hpCoeff = std::numeric_limits<float>::quiet_NaN();
     fast.runKernel();
 
     EXPECT_EQ (fast.channels[0], std::vector<float> (256, 0.0f));
-    EXPECT_EQ (fast.models[0]->nonFiniteResets, 1);
-    EXPECT_EQ (fast.models[0]->hysteresis.m, 0.0);
-    EXPECT_EQ (fast.models[0]->hpCoeff, fast.models[0]->initialHpCoeff);
-    EXPECT_EQ (fast.models[1]->nonFiniteResets, 0);
+    EXPECT_EQ (internals (*fast.models[0]).nonFiniteResets, 1);
+    EXPECT_EQ (internals (*fast.models[0]).core.m, 0.0);
+    EXPECT_EQ (internals (*fast.models[0]).hpCoeff, internals (*fast.models[0]).initialHpCoeff);
+    EXPECT_EQ (internals (*fast.models[1]).nonFiniteResets, 0);
     EXPECT_NE (fast.channels[1], std::vector<float> (256, 0.0f));
 }
 
 TEST_P (StereoKernelBookkeeping, ModelThatIsNotReadyGivesSilenceAndLeavesTheOtherAlone)
 {
     Pair both (2, mode(), 2048), alone (2, mode(), 2048);
-    both.models[1]->oversamplingMode = 1 - mode(); // not prepared for this mode
+    both.models[1] = std::make_unique<TransformerChannel>(); // never prepared
     both.runKernel();
     alone.runKernel (1);
 
@@ -138,8 +141,8 @@ TEST_P (StereoKernelBookkeeping, ProcessingNeverAllocates)
     Pair p (0, mode(), 4096);
     for (auto& model : p.models)
     {
-        model->inputGain.setTarget (4.0f, false); // hot and ramping
-        model->crossover.setTarget (1.0f, false);
+        internals (*model).inputGain.setTarget (4.0f, false); // hot and ramping
+        internals (*model).hysteresis.setTarget (1.0f, false);
     }
     const testsupport::ScopedAllocationCounter allocations;
     p.runKernel();
@@ -153,8 +156,7 @@ TEST (StereoKernel, ModelsInDifferentModesEachRunTheirOwnPath)
     Pair mixed (0, fourTimes, 2048), reference (0, fourTimes, 2048);
     for (auto* p : { &mixed, &reference })
     {
-        p->models[1]->oversamplingMode = off;
-        p->models[1]->prepareToPlay (48000.0f, 512);
+        p->models[1]->prepareToPlay ({ 48000.0f, 512, off });
     }
     mixed.runKernel();
     reference.runReference();

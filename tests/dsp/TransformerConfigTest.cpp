@@ -100,11 +100,11 @@ TEST (TransformerConfig, CopiesAreBitExact)
     EXPECT_EQ (copy.name, neve.name);
 }
 
-TEST (CrossoverCurve, PresetCurvesAndFallback)
+TEST (HysteresisCurve, CharacterCurvesAndFallback)
 {
-    const auto jensen = corvane::crossoverCurveForPreset (0);
-    const auto neve = corvane::crossoverCurveForPreset (1);
-    const auto finemet = corvane::crossoverCurveForPreset (2);
+    const auto jensen = corvane::characterAt (0).hysteresisCurve;
+    const auto neve = corvane::characterAt (1).hysteresisCurve;
+    const auto finemet = corvane::characterAt (2).hysteresisCurve;
     EXPECT_EQ (jensen.targetC, 0.55f);
     EXPECT_EQ (jensen.trimDb[10], -1.4437f);
     EXPECT_EQ (neve.targetC, 0.16f);
@@ -114,7 +114,7 @@ TEST (CrossoverCurve, PresetCurvesAndFallback)
     for (const auto& curve : { jensen, neve, finemet })
         EXPECT_EQ (curve.trimDb[0], 0.0f);
     // Any index past Neve takes the FINEMET curve.
-    EXPECT_EQ (corvane::crossoverCurveForPreset (7).trimDb, finemet.trimDb);
+    EXPECT_EQ (corvane::characterAt (7).hysteresisCurve.trimDb, finemet.trimDb);
 }
 
 // Tests, tools and the panel name a character by its entry; two entries

@@ -26,46 +26,46 @@ double permeability (double c, double Ms, double a, double alpha)
 TEST (TransformerModel, ConstructedModelIsUnpreparedWithDefaults)
 {
     const auto model = std::make_unique<TransformerChannel>();
-    EXPECT_FALSE (model->prepared);
-    EXPECT_TRUE (model->snapRamps);
-    EXPECT_EQ (model->oversamplingMode, off);
-    EXPECT_EQ (model->preparedOversamplingMode, off);
-    EXPECT_EQ (model->maxBlockSize, 512);
-    EXPECT_EQ (model->latencySamples, 0);
-    EXPECT_EQ (model->config.name, "Default");
-    EXPECT_EQ (model->inputGain.current, 1.0f);
-    EXPECT_EQ (model->drive.current, 1.0f);
-    EXPECT_EQ (model->crossover.current, 0.0f);
-    EXPECT_FALSE (model->engine.hasBuffers());
+    EXPECT_FALSE (model->readyToProcess());
+    EXPECT_TRUE (internals (*model).snapRamps);
+    EXPECT_EQ (model->oversampling(), off);
+    EXPECT_EQ (model->maximumBlockSize(), 512);
+    EXPECT_EQ (model->latency(), 0);
+    EXPECT_EQ (internals (*model).config.name, "Default");
+    EXPECT_EQ (internals (*model).inputGain.current, 1.0f);
+    EXPECT_EQ (internals (*model).drive.current, 1.0f);
+    EXPECT_EQ (internals (*model).hysteresis.amount().current, 0.0f);
+    EXPECT_FALSE (internals (*model).engine.hasBuffers());
 }
 
 TEST (TransformerModel, JensenAt48kOffDerivesTheMagnetizingCircuit)
 {
     const auto model = makeModel (0, 48000.0f, off);
 
-    EXPECT_TRUE (model->prepared);
-    EXPECT_EQ (model->preparedOversamplingMode, off);
-    EXPECT_EQ (model->latencySamples, 0);
-    EXPECT_EQ (model->hysteresis.sampleRate, 48000.0);
-    EXPECT_EQ (model->hScale, 150.0f);
+    EXPECT_TRUE (model->readyToProcess());
+    EXPECT_EQ (model->oversampling(), off);
+    EXPECT_EQ (model->latency(), 0);
+    EXPECT_EQ (internals (*model).core.sampleRate, 48000.0);
+    EXPECT_EQ (internals (*model).hScale, 150.0f);
 
     // S = 5194.44, chi0 = 10809.25, so mu_i = 0.0135846 and L0 = 50 mu_i.
     const double mui = permeability (0.85, 550000.0, 30.0, 0.0001) * mu0;
     EXPECT_NEAR (mui, 0.0135846, 1e-7);
-    EXPECT_NEAR (model->initialInductance, 0.679228, 2e-6);
-    EXPECT_NEAR (model->initialInductance / model->config.inductanceFactor, mui, 1e-7);
-    EXPECT_NEAR (model->outputNorm, 0.490753, 2e-6);
+    EXPECT_NEAR (internals (*model).initialInductance, 0.679228, 2e-6);
+    EXPECT_NEAR (internals (*model).initialInductance / internals (*model).config.inductanceFactor, mui, 1e-7);
+    EXPECT_NEAR (internals (*model).hysteresis.outputNorm(), 0.490753, 2e-6);
 
-    const double tau = model->initialInductance / model->sourceSeriesResistance;
+    const double tau = internals (*model).initialInductance / internals (*model).sourceSeriesResistance;
     EXPECT_NEAR (tau, 4.528e-3, 1e-6);
-    EXPECT_NEAR (model->hpCoeff, 0.995420, 2e-6);
-    EXPECT_EQ (model->initialHpCoeff, model->hpCoeff);
-    EXPECT_EQ (model->trackedInductance, model->initialInductance);
-    EXPECT_TRUE (model->inductanceTracking);
-    EXPECT_NEAR (model->inductanceSmoothing, std::exp (-1.0 / 48000.0 / 0.002), 1e-6);
-    EXPECT_NEAR (model->dcCoeff, 1.0 - 10.0 * 3.14159265 / 48000.0, 1e-7);
+    EXPECT_NEAR (internals (*model).hpCoeff, 0.995420, 2e-6);
+    EXPECT_EQ (internals (*model).initialHpCoeff, internals (*model).hpCoeff);
+    EXPECT_EQ (internals (*model).trackedInductance, internals (*model).initialInductance);
+    EXPECT_TRUE (internals (*model).inductanceTracking);
+    EXPECT_NEAR (internals (*model).inductanceSmoothing, std::exp (-1.0 / 48000.0 / 0.002), 1e-6);
+    EXPECT_NEAR (internals (*model).dcCoeff, 1.0 - 10.0 * 3.14159265 / 48000.0, 1e-7);
 
-    for (const auto* ramp : { &model->inputGain, &model->outputGain, &model->drive, &model->makeup, &model->crossover })
+    const auto in = internals (*model);
+    for (const corvane::LinearRamp* ramp : std::initializer_list<const corvane::LinearRamp*> { &in.inputGain, &in.outputGain, &in.drive, &in.makeup, &in.hysteresis.amount() })
         EXPECT_EQ (ramp->rampLength, 960);
 }
 
@@ -73,19 +73,19 @@ TEST (TransformerModel, FourTimesRunsTheCoreAtFourTimesTheHostRate)
 {
     const auto model = makeModel (0, 48000.0f, fourTimes);
 
-    EXPECT_EQ (model->latencySamples, 39);
-    EXPECT_EQ (model->preparedOversamplingMode, fourTimes);
-    EXPECT_TRUE (model->engine.hasBuffers());
-    EXPECT_GE (model->engine.maxBlock(), 512);
-    EXPECT_EQ (model->hysteresis.sampleRate, 192000.0);
-    EXPECT_FLOAT_EQ (model->samplePeriod, 1.0f / 192000.0f);
+    EXPECT_EQ (model->latency(), 39);
+    EXPECT_EQ (model->oversampling(), fourTimes);
+    EXPECT_TRUE (internals (*model).engine.hasBuffers());
+    EXPECT_GE (internals (*model).engine.maxBlock(), 512);
+    EXPECT_EQ (internals (*model).core.sampleRate, 192000.0);
+    EXPECT_FLOAT_EQ (internals (*model).samplePeriod, 1.0f / 192000.0f);
     // Every ramp lasts 20 ms: the gains advance at the host rate, the rest
     // at the model rate.
-    EXPECT_EQ (model->inputGain.rampLength, 960);
-    EXPECT_EQ (model->outputGain.rampLength, 960);
-    EXPECT_EQ (model->drive.rampLength, 3840);
-    EXPECT_EQ (model->makeup.rampLength, 3840);
-    EXPECT_EQ (model->crossover.rampLength, 3840);
+    EXPECT_EQ (internals (*model).inputGain.rampLength, 960);
+    EXPECT_EQ (internals (*model).outputGain.rampLength, 960);
+    EXPECT_EQ (internals (*model).drive.rampLength, 3840);
+    EXPECT_EQ (internals (*model).makeup.rampLength, 3840);
+    EXPECT_EQ (internals (*model).hysteresis.amount().rampLength, 3840);
 }
 
 struct UnusableHostSettings
@@ -104,13 +104,13 @@ TEST_P (PrepareFallback, BehavesAsPreparedAt44100WithBlocksOfOne)
     const auto model = makeModel (1, rate, off, maxBlock);
     const auto reference = makeModel (1, 44100.0f, off, 1);
 
-    EXPECT_EQ (model->sampleRate, 44100.0f);
-    EXPECT_EQ (model->maxBlockSize, 1);
-    EXPECT_EQ (model->inputGain.rampLength, reference->inputGain.rampLength);
-    EXPECT_EQ (model->drive.rampLength, 882);
-    EXPECT_EQ (model->dcCoeff, reference->dcCoeff);
-    EXPECT_EQ (model->hpCoeff, reference->hpCoeff);
-    EXPECT_EQ (model->samplePeriod, reference->samplePeriod);
+    EXPECT_EQ (internals (*model).sampleRate, 44100.0f);
+    EXPECT_EQ (model->maximumBlockSize(), 1);
+    EXPECT_EQ (internals (*model).inputGain.rampLength, internals (*reference).inputGain.rampLength);
+    EXPECT_EQ (internals (*model).drive.rampLength, 882);
+    EXPECT_EQ (internals (*model).dcCoeff, internals (*reference).dcCoeff);
+    EXPECT_EQ (internals (*model).hpCoeff, internals (*reference).hpCoeff);
+    EXPECT_EQ (internals (*model).samplePeriod, internals (*reference).samplePeriod);
 }
 
 INSTANTIATE_TEST_SUITE_P (TransformerModel, PrepareFallback,
@@ -124,16 +124,14 @@ INSTANTIATE_TEST_SUITE_P (TransformerModel, PrepareFallback,
 TEST (TransformerModel, FourTimesWithoutBuffersFallsBackToTheHostRatePath)
 {
     auto model = std::make_unique<TransformerChannel>();
-    model->oversamplingMode = fourTimes;
-    model->applyConfig (TransformerConfig::Jensen_JT115KE(), corvane::crossoverCurveForPreset (0));
-    model->prepareToPlay (48000.0f, INT_MAX); // no 4x buffers for blocks this long
+    model->setCharacter (corvane::characters[0]);
+    model->prepareToPlay ({ 48000.0f, INT_MAX, fourTimes }); // no 4x buffers for blocks this long
 
-    EXPECT_FALSE (model->engine.hasBuffers());
-    EXPECT_TRUE (model->prepared);
-    EXPECT_EQ (model->oversamplingMode, off);
-    EXPECT_EQ (model->preparedOversamplingMode, off);
-    EXPECT_EQ (model->latencySamples, 0);
-    EXPECT_EQ (model->hysteresis.sampleRate, 48000.0);
+    EXPECT_FALSE (internals (*model).engine.hasBuffers());
+    EXPECT_TRUE (model->readyToProcess());
+    EXPECT_EQ (model->oversampling(), off);
+    EXPECT_EQ (model->latency(), 0);
+    EXPECT_EQ (internals (*model).core.sampleRate, 48000.0);
 
     const auto reference = makeModel (0, 48000.0f, off);
     auto y = sine (0.5f, 440.0, 48000.0, 4096);
@@ -142,24 +140,22 @@ TEST (TransformerModel, FourTimesWithoutBuffersFallsBackToTheHostRatePath)
     process (*reference, expected);
     EXPECT_EQ (y, expected);
 
-    model->oversamplingMode = fourTimes;
-    model->prepareToPlay (48000.0f, 256);
-    EXPECT_TRUE (model->engine.hasBuffers());
-    EXPECT_EQ (model->oversamplingMode, fourTimes);
-    EXPECT_EQ (model->preparedOversamplingMode, fourTimes);
-    EXPECT_EQ (model->latencySamples, 39);
+    model->prepareToPlay ({ 48000.0f, 256, fourTimes });
+    EXPECT_TRUE (internals (*model).engine.hasBuffers());
+    EXPECT_EQ (model->oversampling(), fourTimes);
+    EXPECT_EQ (model->latency(), 39);
 }
 
-// Only mode 0 means 4x; any other value is the host-rate path throughout
-// (prepare, coefficients and processing), so no mode can reach the 4x path
-// without its buffers.
+// Only fourTimes means 4x; any other value cast into the mode is the
+// host-rate path throughout (prepare, coefficients and processing), so no
+// mode can reach the 4x path without its buffers.
 TEST (TransformerModel, UnknownModeRunsAtTheHostRate)
 {
-    auto odd = makeModel (1, 48000.0f, 2);
+    auto odd = makeModel (1, 48000.0f, static_cast<corvane::Oversampling> (2));
     auto reference = makeModel (1, 48000.0f, off);
-    EXPECT_EQ (odd->latencySamples, 0);
-    EXPECT_EQ (odd->preparedOversamplingMode, 2);
-    EXPECT_EQ (odd->hysteresis.sampleRate, 48000.0);
+    EXPECT_EQ (odd->latency(), 0);
+    EXPECT_EQ (odd->oversampling(), off);
+    EXPECT_EQ (internals (*odd).core.sampleRate, 48000.0);
 
     auto a = sine (0.5f, 440.0, 48000.0, 2048);
     auto b = a;
@@ -168,37 +164,31 @@ TEST (TransformerModel, UnknownModeRunsAtTheHostRate)
     EXPECT_EQ (a, b);
 }
 
-TEST (TransformerModel, ProcessingOutsideThePreparedModeGivesSilence)
+TEST (TransformerModel, AnUnpreparedModelGivesSilence)
 {
-    auto model = makeModel (0, 48000.0f, off);
-    model->oversamplingMode = fourTimes; // switched but not prepared: no buffers
-    auto y = sine (0.5f, 440.0, 48000.0, 512);
-    process (*model, y);
-    EXPECT_EQ (y, std::vector<float> (512, 0.0f));
-
     auto unprepared = std::make_unique<TransformerChannel>();
-    y = sine (0.5f, 440.0, 48000.0, 512);
+    auto y = sine (0.5f, 440.0, 48000.0, 512);
     process (*unprepared, y);
     EXPECT_EQ (y, std::vector<float> (512, 0.0f));
 }
 
-TEST (TransformerModel, ApplyConfigCopiesTheRecordAndCurve)
+TEST (TransformerModel, SetCharacterCopiesTheRecordAndCurve)
 {
     auto model = std::make_unique<TransformerChannel>();
     const auto finemet = TransformerConfig::Finemet_FT3M();
-    const auto curve = corvane::crossoverCurveForPreset (2);
-    model->applyConfig (finemet, curve);
+    const auto curve = corvane::characters[2].hysteresisCurve;
+    model->setCharacter (corvane::characters[2]);
 
-    EXPECT_EQ (model->config.name, "FINEMET FT-3M");
-    EXPECT_EQ (model->config.lengthB, finemet.lengthB); // carried, never read
-    EXPECT_EQ (model->config.shielded, finemet.shielded);
-    EXPECT_EQ (model->config.primaryInductance, finemet.primaryInductance);
-    EXPECT_EQ (model->config.zobelCapacitance, finemet.zobelCapacitance);
-    EXPECT_EQ (model->crossoverTargetC, 0.7f);
-    EXPECT_EQ (model->crossoverTrimDb, curve.trimDb);
-    EXPECT_EQ (model->hysteresis.Ms, 979000.0f);
-    EXPECT_EQ (model->hScale, 25.0f);
-    EXPECT_EQ (model->baseC, 0.92f);
+    EXPECT_EQ (internals (*model).config.name, "FINEMET FT-3M");
+    EXPECT_EQ (internals (*model).config.lengthB, finemet.lengthB); // carried, never read
+    EXPECT_EQ (internals (*model).config.shielded, finemet.shielded);
+    EXPECT_EQ (internals (*model).config.primaryInductance, finemet.primaryInductance);
+    EXPECT_EQ (internals (*model).config.zobelCapacitance, finemet.zobelCapacitance);
+    EXPECT_EQ (internals (*model).hysteresis.shape().targetC, 0.7f);
+    EXPECT_EQ (internals (*model).hysteresis.shape().trimDb, curve.trimDb);
+    EXPECT_EQ (internals (*model).core.Ms, 979000.0f);
+    EXPECT_EQ (internals (*model).hScale, 25.0f);
+    EXPECT_EQ (internals (*model).hysteresis.baseReversibility(), 0.92f);
 }
 
 struct InductanceCase
@@ -221,12 +211,13 @@ TEST_P (MagnetizingInductance, SetsTheHighPassCorner)
     auto config = TransformerConfig::Jensen_JT115KE();
     config.inductanceFactor = param.inductanceFactor;
     config.primaryInductance = param.primaryInductance;
-    model->applyConfig (config, corvane::crossoverCurveForPreset (0));
-    model->prepareToPlay (48000.0f, 64);
+    model->setCharacter (corvane::characters[0]);
+    internals (*model).config = config;
+    model->prepareToPlay ({ 48000.0f, 64, off });
 
-    EXPECT_EQ (model->inductanceTracking, param.tracking);
-    EXPECT_NEAR (model->hpCoeff, param.expectedHpCoeff, 2e-6);
-    EXPECT_EQ (model->initialHpCoeff, model->hpCoeff);
+    EXPECT_EQ (internals (*model).inductanceTracking, param.tracking);
+    EXPECT_NEAR (internals (*model).hpCoeff, param.expectedHpCoeff, 2e-6);
+    EXPECT_EQ (internals (*model).initialHpCoeff, internals (*model).hpCoeff);
 }
 
 INSTANTIATE_TEST_SUITE_P (TransformerModel, MagnetizingInductance,
@@ -240,29 +231,29 @@ INSTANTIATE_TEST_SUITE_P (TransformerModel, MagnetizingInductance,
 TEST (TransformerModel, FullCrossoverOnNeveReachesTheTargetReversibility)
 {
     auto model = makeModel (1, 48000.0f, off);
-    model->applyCrossover (1.0f);
+    internals (*model).applyHysteresis (1.0f);
 
-    EXPECT_FLOAT_EQ (model->effectiveC, 0.16f);
-    EXPECT_EQ (model->hysteresis.c, model->effectiveC);
-    EXPECT_EQ (model->appliedCrossover, 1.0f);
-    EXPECT_FLOAT_EQ (model->crossoverTrim, static_cast<float> (std::pow (10.0, -1.7104 / 20.0)));
+    EXPECT_FLOAT_EQ (internals (*model).hysteresis.reversibility(), 0.16f);
+    EXPECT_EQ (internals (*model).core.c, internals (*model).hysteresis.reversibility());
+    EXPECT_EQ (internals (*model).hysteresis.appliedAmount(), 1.0f);
+    EXPECT_FLOAT_EQ (internals (*model).hysteresis.trim(), static_cast<float> (std::pow (10.0, -1.7104 / 20.0)));
 
     const double base = permeability (0.7, 750000.0, 80.0, 0.0001);
     const double wide = permeability (0.16, 750000.0, 80.0, 0.0001);
-    EXPECT_NEAR (model->permeabilityRatio, base / wide, 1e-5 * base / wide);
-    EXPECT_NEAR (model->outputNorm, 1.0 / (mu0 * wide * 400.0 + 1e-7), 1e-5 * model->outputNorm);
+    EXPECT_NEAR (internals (*model).hysteresis.permeabilityRatio(), base / wide, 1e-5 * base / wide);
+    EXPECT_NEAR (internals (*model).hysteresis.outputNorm(), 1.0 / (mu0 * wide * 400.0 + 1e-7), 1e-5 * internals (*model).hysteresis.outputNorm());
 }
 
 TEST (TransformerModel, PartialCrossoverInterpolatesTheTrimCurve)
 {
     auto model = makeModel (1, 48000.0f, off);
-    model->applyCrossover (0.35f);
+    internals (*model).applyHysteresis (0.35f);
 
     // 10 x 0.35 is 3.5 in single precision: halfway between entries 3 and 4.
     const double trimDb = 0.5 * (-0.4474 + -0.611);
-    EXPECT_FLOAT_EQ (model->crossoverTrim, static_cast<float> (std::pow (10.0, trimDb / 20.0)));
+    EXPECT_FLOAT_EQ (internals (*model).hysteresis.trim(), static_cast<float> (std::pow (10.0, trimDb / 20.0)));
     const double x = 0.35;
-    EXPECT_NEAR (model->effectiveC, 0.7 - (2.0 * x - x * x) * (0.7 - 0.16), 1e-6);
+    EXPECT_NEAR (internals (*model).hysteresis.reversibility(), 0.7 - (2.0 * x - x * x) * (0.7 - 0.16), 1e-6);
 }
 
 class ZeroCrossover : public ::testing::TestWithParam<int>
@@ -273,16 +264,16 @@ TEST_P (ZeroCrossover, KeepsTheBaseReversibilityAndNoTrim)
 {
     const int character = GetParam();
     auto model = makeModel (character, 48000.0f, off);
-    const float normAtRest = model->outputNorm;
-    model->applyCrossover (0.6f);
-    ASSERT_NE (model->crossoverTrim, 1.0f);
+    const float normAtRest = internals (*model).hysteresis.outputNorm();
+    internals (*model).applyHysteresis (0.6f);
+    ASSERT_NE (internals (*model).hysteresis.trim(), 1.0f);
 
-    model->applyCrossover (0.0f);
-    EXPECT_EQ (model->crossoverTrim, 1.0f);
-    EXPECT_EQ (model->permeabilityRatio, 1.0f);
-    EXPECT_EQ (model->effectiveC, model->config.c);
-    EXPECT_EQ (model->hysteresis.c, model->config.c);
-    EXPECT_EQ (model->outputNorm, normAtRest);
+    internals (*model).applyHysteresis (0.0f);
+    EXPECT_EQ (internals (*model).hysteresis.trim(), 1.0f);
+    EXPECT_EQ (internals (*model).hysteresis.permeabilityRatio(), 1.0f);
+    EXPECT_EQ (internals (*model).hysteresis.reversibility(), internals (*model).config.c);
+    EXPECT_EQ (internals (*model).core.c, internals (*model).config.c);
+    EXPECT_EQ (internals (*model).hysteresis.outputNorm(), normAtRest);
 }
 
 INSTANTIATE_TEST_SUITE_P (TransformerModel, ZeroCrossover, ::testing::Values (0, 1, 2));
@@ -290,38 +281,38 @@ INSTANTIATE_TEST_SUITE_P (TransformerModel, ZeroCrossover, ::testing::Values (0,
 TEST (TransformerModel, CrossoverRampUpdatesTheCoreWhileProcessing)
 {
     auto model = makeModel (1, 48000.0f, fourTimes);
-    model->crossover.setTarget (1.0f, false);
+    internals (*model).hysteresis.setTarget (1.0f, false);
     auto y = sine (0.1f, 100.0, 48000.0, 960); // 3840 model samples
     process (*model, y);
 
-    EXPECT_EQ (model->appliedCrossover, 1.0f);
-    EXPECT_FLOAT_EQ (model->hysteresis.c, 0.16f);
-    EXPECT_FLOAT_EQ (model->crossoverTrim, static_cast<float> (std::pow (10.0, -1.7104 / 20.0)));
+    EXPECT_EQ (internals (*model).hysteresis.appliedAmount(), 1.0f);
+    EXPECT_FLOAT_EQ (internals (*model).core.c, 0.16f);
+    EXPECT_FLOAT_EQ (internals (*model).hysteresis.trim(), static_cast<float> (std::pow (10.0, -1.7104 / 20.0)));
 }
 
 TEST (TransformerModel, ConfigureCircuitClearsTheCoreAndKeepsTheCrossover)
 {
     auto model = makeModel (0, 48000.0f, off);
-    model->crossover.setTarget (0.5f, true);
+    internals (*model).hysteresis.setTarget (0.5f, true);
     auto y = sine (1.0f, 100.0, 48000.0, 2048);
     process (*model, y);
-    ASSERT_NE (model->hysteresis.m, 0.0);
+    ASSERT_NE (internals (*model).core.m, 0.0);
 
     model->configureCircuit();
-    EXPECT_EQ (model->hysteresis.m, 0.0);
-    EXPECT_EQ (model->hpX, 0.0f);
-    EXPECT_EQ (model->appliedCrossover, 0.5f);
-    EXPECT_LT (model->effectiveC, model->baseC);
+    EXPECT_EQ (internals (*model).core.m, 0.0);
+    EXPECT_EQ (internals (*model).hpX, 0.0f);
+    EXPECT_EQ (internals (*model).hysteresis.appliedAmount(), 0.5f);
+    EXPECT_LT (internals (*model).hysteresis.reversibility(), internals (*model).hysteresis.baseReversibility());
 }
 
-class ResetProcessingState : public ::testing::TestWithParam<int>
+class ResetProcessingState : public ::testing::TestWithParam<Oversampling>
 {
 };
 
 // After a reset the model continues exactly as a freshly prepared one.
 TEST_P (ResetProcessingState, RestartsFromTheClearedState)
 {
-    const int mode = GetParam();
+    const auto mode = GetParam();
     auto used = makeModel (0, 48000.0f, mode);
     auto fresh = makeModel (0, 48000.0f, mode);
 
@@ -329,10 +320,10 @@ TEST_P (ResetProcessingState, RestartsFromTheClearedState)
     process (*used, loud);
     used->resetProcessingState();
 
-    EXPECT_EQ (used->hysteresis.m, 0.0);
-    EXPECT_EQ (used->hysteresis.slopeDirection, 0);
-    EXPECT_EQ (used->trackedInductance, used->initialInductance);
-    EXPECT_EQ (used->hpCoeff, used->initialHpCoeff);
+    EXPECT_EQ (internals (*used).core.m, 0.0);
+    EXPECT_EQ (internals (*used).core.slopeDirection, 0);
+    EXPECT_EQ (internals (*used).trackedInductance, internals (*used).initialInductance);
+    EXPECT_EQ (internals (*used).hpCoeff, internals (*used).initialHpCoeff);
 
     auto a = sine (0.7f, 300.0, 48000.0, 2000);
     auto b = a;

@@ -31,7 +31,7 @@ struct SmallSignalCase
 {
     int character;
     float rate;
-    int mode;
+    Oversampling mode;
 };
 
 class SmallSignalGain : public ::testing::TestWithParam<SmallSignalCase>
@@ -56,7 +56,7 @@ static std::vector<SmallSignalCase> smallSignalCases()
     std::vector<SmallSignalCase> cases;
     for (int character = 0; character < 3; ++character)
         for (const float rate : { 44100.0f, 48000.0f, 96000.0f })
-            for (const int mode : { off, fourTimes })
+            for (const auto mode : { off, fourTimes })
                 cases.push_back ({ character, rate, mode });
     return cases;
 }
@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P (Characters, SmallSignalGain, ::testing::ValuesIn (smal
 struct CharacterMode
 {
     int character;
-    int mode;
+    Oversampling mode;
 };
 
 std::string characterModeName (const ::testing::TestParamInfo<CharacterMode>& testInfo)
@@ -135,7 +135,7 @@ TEST_P (TrackedInductance, MovesTheBassRollOffWithLevel)
     const auto [character, loudLevel, minExtraLossDb] = GetParam();
     const auto bassLossDb = [character] (float level, bool tracking, double frequency) {
         auto model = makeModel (character, 48000.0f, off);
-        model->inductanceTracking = tracking;
+        internals (*model).inductanceTracking = tracking;
         return sineGainDb (*model, level, frequency);
     };
 
@@ -151,9 +151,9 @@ TEST_P (TrackedInductance, MovesTheBassRollOffWithLevel)
     for (int pos = 0; pos < 48000; pos += 32)
     {
         model->processChunk (x.data() + pos, x.data() + pos, 32);
-        sum += model->trackedInductance;
+        sum += internals (*model).trackedInductance;
     }
-    EXPECT_LT (sum / (48000 / 32), 0.8 * model->initialInductance);
+    EXPECT_LT (sum / (48000 / 32), 0.8 * internals (*model).initialInductance);
 }
 
 INSTANTIATE_TEST_SUITE_P (Characters, TrackedInductance,
@@ -168,7 +168,7 @@ class Aliasing : public ::testing::TestWithParam<int>
 // relative to the harmonic energy, in dB. At 44.1 kHz the steady output
 // repeats every 441 samples, so a DFT over four periods puts every
 // component, harmonic or folded, exactly on a bin.
-double nonHarmonicRatioDb (int character, int mode)
+double nonHarmonicRatioDb (int character, Oversampling mode)
 {
     auto model = makeModel (character, 44100.0f, mode);
     auto y = sine (1.0f, 5000.0, 44100.0, 44100);

@@ -70,7 +70,7 @@ protected:
 
     void silenceFor (juce::uint32 ms) { now = processor.getLastSignalMs() + ms; }
 
-    corvane::ScopeFifo& fifo() { return processor.getScopeModel().scopeFifo; }
+    corvane::ScopeFifo& fifo() { return processor.getScope(); }
 
     void push (std::initializer_list<corvane::ScopePair> points)
     {
@@ -88,7 +88,7 @@ protected:
 
     PluginProcessor processor;
     juce::uint32 now = 1000;
-    BHScopeComponent scope { processor.getScopeModel().scopeFifo, processor, [this] { return now; } };
+    BHScopeComponent scope { processor.getScope(), processor, [this] { return now; } };
 };
 
 TEST_F (BHScopeTest, BeforeAnySignalDrawsOnlyAxesGridAndLetters)
@@ -159,7 +159,7 @@ TEST_F (BHScopeTest, PointsBeyondTheScaleLandOnThePlotEdge)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        BHScopeComponent fresh { processor.getScopeModel().scopeFifo, processor, [this] { return now; } };
+        BHScopeComponent fresh { processor.getScope(), processor, [this] { return now; } };
         fresh.stopTimer();
         fresh.setSize (scopeWidth, scopeHeight);
         hearSignal();
@@ -188,7 +188,7 @@ TEST_F (BHScopeTest, ShortGapsKeepTheTraceLongerOnesFadeInSixTicksAndClear)
     for (const auto& c : cases)
     {
         SCOPED_TRACE ("gap " + std::to_string (c.gapMs) + " ms");
-        BHScopeComponent fresh { processor.getScopeModel().scopeFifo, processor, [this] { return now; } };
+        BHScopeComponent fresh { processor.getScope(), processor, [this] { return now; } };
         fresh.stopTimer();
         fresh.setSize (scopeWidth, scopeHeight);
         const auto picture = [&]

@@ -61,8 +61,8 @@ TEST_F (EditorIdle, TheTooltipWindowLivesOnlyWhileThePointerIsOverTheEditorInThe
         auto& tooltips = editor->getTooltips();
         EXPECT_EQ (tooltips.getWindow(), nullptr) << "no pointer, no window and no timer";
 
-        const auto knobCentre = editor->getLocalArea (&knob (corvane::ParamID::Crossover),
-                                                      knob (corvane::ParamID::Crossover).getLocalBounds().toFloat())
+        const auto knobCentre = editor->getLocalArea (&knob (corvane::ParamID::Hysteresis),
+                                                      knob (corvane::ParamID::Hysteresis).getLocalBounds().toFloat())
                                     .getCentre();
         window.hover (knobCentre);
         auto* shown = tooltips.getWindow();

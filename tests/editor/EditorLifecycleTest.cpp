@@ -46,7 +46,7 @@ private:
             if (block % 7 == 0)
                 harness.parameter (corvane::ParamID::InputGain).setValueNotifyingHost ((float) (block % 100) / 100.0f);
             if (block % 11 == 0)
-                harness.parameter (corvane::ParamID::Crossover).setValueNotifyingHost ((float) (block % 37) / 37.0f);
+                harness.parameter (corvane::ParamID::Hysteresis).setValueNotifyingHost ((float) (block % 37) / 37.0f);
             if (block % 53 == 0)
                 harness.parameter (corvane::ParamID::Preset).setValueNotifyingHost ((float) (block % 3) / 2.0f);
             harness.process (buffer);

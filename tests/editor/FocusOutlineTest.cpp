@@ -30,7 +30,7 @@ TEST_F (FocusOutline, AClickLeavesNoOutlineAndTabThenDrawsOneInBothSkins)
         ASSERT_TRUE (oversampling.hasKeyboardFocus (false)) << "a click still focuses, so Tab can start from there";
         EXPECT_EQ (meanDifference (snapshot(), before), 0.0) << "no outline after a click on a selector";
 
-        auto& hysteresis = knob (corvane::ParamID::Crossover);
+        auto& hysteresis = knob (corvane::ParamID::Hysteresis);
         window.click (inEditor (*editor, hysteresis, hysteresis.getLocalBounds().toFloat()).getCentre());
         ASSERT_TRUE (hysteresis.hasKeyboardFocus (true));
         EXPECT_EQ (meanDifference (snapshot(), before), 0.0) << "no outline after a click on a knob";

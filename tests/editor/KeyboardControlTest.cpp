@@ -10,7 +10,7 @@
 namespace
 {
 using KeyboardControl = EditorFixture;
-using corvane::ParamID::Crossover;
+using corvane::ParamID::Hysteresis;
 
 juce::Label* valueBoxOf (juce::Slider& slider)
 {
@@ -44,10 +44,10 @@ TEST_F (KeyboardControl, TabStopsOnceAtEachKnobAndReturnOpensItsValueBoxInBothSk
             if (focused == &input)
                 break;
         }
-        for (const auto& id : { corvane::ParamID::InputGain, Crossover, corvane::ParamID::OutputGain })
+        for (const auto& id : { corvane::ParamID::InputGain, Hysteresis, corvane::ParamID::OutputGain })
             EXPECT_EQ (stops.count (&knob (id)), 1u) << id;
 
-        auto& hysteresis = knob (Crossover);
+        auto& hysteresis = knob (Hysteresis);
         hysteresis.grabKeyboardFocus();
         window.press (juce::KeyPress (juce::KeyPress::returnKey));
         auto* box = valueBoxOf (hysteresis);
@@ -57,7 +57,7 @@ TEST_F (KeyboardControl, TabStopsOnceAtEachKnobAndReturnOpensItsValueBoxInBothSk
         window.press (juce::KeyPress (juce::KeyPress::returnKey));
         deliverQueuedMessages(); // the text editor tells of Return from the queue
         EXPECT_FALSE (box->isBeingEdited());
-        EXPECT_NEAR (parameterValue (Crossover), 42.0f, 0.01f);
+        EXPECT_NEAR (parameterValue (Hysteresis), 42.0f, 0.01f);
     }
 }
 

@@ -33,12 +33,12 @@ TEST_F (KnobSetupTest, TypedTextReadsTheLeadingNumberWithADecimalComma)
 
 TEST_F (KnobSetupTest, TypingIntoTheBoxSetsTheParameter)
 {
-    auto& hysteresis = knob (ParamID::Crossover);
+    auto& hysteresis = knob (ParamID::Hysteresis);
     for (auto* child : hysteresis.getChildren())
         if (auto* box = dynamic_cast<juce::Label*> (child))
             box->setText ("42,5", juce::sendNotificationSync);
 
-    EXPECT_FLOAT_EQ (parameterValue (ParamID::Crossover), 42.5f);
+    EXPECT_FLOAT_EQ (parameterValue (ParamID::Hysteresis), 42.5f);
 }
 
 struct ValueToText

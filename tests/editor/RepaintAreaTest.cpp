@@ -32,8 +32,12 @@ struct KnobChange
 TEST_F (RepaintAreaTest, AKnobChangeRepaintsOnlyThatKnobWithItsReadout)
 {
     const KnobChange changes[] = {
-        { ParamID::InputGain, false }, { ParamID::Crossover, false }, { ParamID::OutputGain, false },
-        { ParamID::InputGain, true },  { ParamID::Crossover, true },  { ParamID::OutputGain, true },
+        { ParamID::InputGain, false },
+        { ParamID::Hysteresis, false },
+        { ParamID::OutputGain, false },
+        { ParamID::InputGain, true },
+        { ParamID::Hysteresis, true },
+        { ParamID::OutputGain, true },
     };
 
     for (const bool vintage : { true, false })

@@ -56,18 +56,21 @@ TEST (AudioThread, ProcessBlockNeverAllocates)
 // allocate.
 TEST (AudioThread, ApplyingACharacterNeverAllocatesWhateverItsName)
 {
-    auto config = corvane::TransformerConfig::Neve_LI1166_Output();
-    config.name = "A character whose name runs far past any inline string buffer and past the sixty-four characters once reserved for it";
-    const auto curve = corvane::crossoverCurveForPreset (1);
+    auto character = corvane::characters[1];
+    character.config = [] {
+        auto config = corvane::TransformerConfig::Neve_LI1166_Output();
+        config.name = "A character whose name runs far past any inline string buffer and past the sixty-four characters once reserved for it";
+        return config;
+    };
     auto model = std::make_unique<PluginProcessor::Model>();
-    model->prepareToPlay (48000.0f, 512);
+    model->prepareToPlay ({ 48000.0f, 512, corvane::Oversampling::off });
 
     std::size_t allocations = 0;
     {
         const testsupport::ScopedAllocationCounter counter;
-        model->applyConfig (config, curve);
+        model->setCharacter (character);
         allocations = counter.count();
     }
     EXPECT_EQ (allocations, 0u);
-    EXPECT_EQ (model->config.name, config.name);
+    EXPECT_EQ (model->configuration().name, character.config().name);
 }

@@ -113,15 +113,15 @@ TEST (BlockProcessing, MonoLayoutRunsOnlyTheLeftModel)
     h.prepare (48000.0, 256);
     const auto x = testSignal (48000, 48000.0);
     const auto out = h.run ({ x }, 256);
-    EXPECT_GT (h.processor->getModel (0).scopeFifo.writeIndex.load(), 0u);
-    EXPECT_EQ (h.processor->getModel (1).scopeFifo.writeIndex.load(), 0u);
+    EXPECT_GT (h.processor->getModel (0).scope().writeIndex.load(), 0u);
+    EXPECT_EQ (h.processor->getModel (1).scope().writeIndex.load(), 0u);
     EXPECT_GT (std::abs (out[0][30000]), 0.0f);
 
     // A Character change still reconfigures both models.
     h.set ("preset", 1.0f);
     h.run ({ x }, 256);
-    EXPECT_EQ (h.processor->getModel (0).config.name, "Neve LI1166 Output");
-    EXPECT_EQ (h.processor->getModel (1).config.name, "Neve LI1166 Output");
+    EXPECT_EQ (h.processor->getModel (0).configuration().name, "Neve LI1166 Output");
+    EXPECT_EQ (h.processor->getModel (1).configuration().name, "Neve LI1166 Output");
 }
 
 TEST (BlockProcessing, NonFiniteInputNeverReachesTheOutput)

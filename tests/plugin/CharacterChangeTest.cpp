@@ -51,7 +51,7 @@ TEST (CharacterChange, FadesToDryHoldsAndFadesBackAt48k)
     } while (t.fade < 1.0f && rise < 5000);
     EXPECT_EQ (rise, 577);
     EXPECT_EQ (h.processor->getActiveCharacter(), 1); // switched right after full fade
-    EXPECT_EQ (h.processor->getModel (0).config.name, "Neve LI1166 Output");
+    EXPECT_EQ (h.processor->getModel (0).configuration().name, "Neve LI1166 Output");
 
     int hold = 0;
     while ((t = stepper.step()).fade >= 1.0f && hold < 5000)
@@ -81,7 +81,7 @@ TEST (CharacterChange, TurningBackBeforeTheSwitchNeverSwitches)
     EXPECT_EQ (t.state, CharacterCrossfade::State::idle);
     EXPECT_EQ (t.fade, 0.0f);
     EXPECT_EQ (h.processor->getActiveCharacter(), 0);
-    EXPECT_EQ (h.processor->getModel (0).config.name, "Jensen JT-115K-E");
+    EXPECT_EQ (h.processor->getModel (0).configuration().name, "Jensen JT-115K-E");
 }
 
 TEST (CharacterChange, OutputStaysContinuousThroughTheSwitch)

@@ -44,7 +44,7 @@ TEST (OversamplingSwitch, BeforePrepareIsOnlyRecorded)
     h.set ("oversampling", 1.0f);
     h.prepare (44100.0, 256);
     EXPECT_EQ (h.processor->getLatencySamples(), 0);
-    EXPECT_EQ (h.processor->getModel (0).oversamplingMode, 1);
+    EXPECT_EQ (h.processor->getModel (0).oversampling(), corvane::Oversampling::off);
 }
 
 TEST (OversamplingSwitch, FromAnotherThreadIsDeferredToTheMessageThread)

@@ -68,7 +68,7 @@ RenderResult renderOffline (PluginProcessor& processor, const RenderStreams& str
             processor.processBlock (block, midi);
         }
 
-        const int got = processor.getScopeModel().scopeFifo.pop (pairs.data(), static_cast<int> (pairs.size()));
+        const int got = processor.getScope().pop (pairs.data(), static_cast<int> (pairs.size()));
         if (streams.loop != nullptr)
             streams.loop->add (pairs.data(), got);
 

@@ -21,7 +21,7 @@ SystemOutput runProcessor (const SystemSettings& settings, const StereoSignal& i
     PluginProcessor processor (nullptr);
     setParameter (processor, ParamID::Preset, (float) settings.character);
     setParameter (processor, ParamID::Oversampling, settings.oversampled ? 0.0f : 1.0f);
-    setParameter (processor, ParamID::Crossover, (float) settings.hysteresisPercent);
+    setParameter (processor, ParamID::Hysteresis, (float) settings.hysteresisPercent);
     setParameter (processor, ParamID::Bypass, settings.bypass ? 1.0f : 0.0f);
 
     SystemOutput output;

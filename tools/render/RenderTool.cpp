@@ -55,7 +55,7 @@ void applyOptions (PluginProcessor& p, const RenderOptions& o)
     if (o.outputGainDb)
         setParameter (p, ParamID::OutputGain, *o.outputGainDb);
     if (o.hysteresisPercent)
-        setParameter (p, ParamID::Crossover, *o.hysteresisPercent);
+        setParameter (p, ParamID::Hysteresis, *o.hysteresisPercent);
     if (o.character)
         setParameter (p, ParamID::Preset, (float) *o.character);
     if (o.oversampling)
@@ -198,7 +198,7 @@ int render (const std::vector<juce::String>& args, std::ostream& out, std::ostre
 
     if (o.loopPngPath.isNotEmpty())
     {
-        const auto character = processor.getModel (0).config.name;
+        const auto character = processor.getModel (0).configuration().name;
         if (! writeLoopPng (loop, "B-H loop of the core: " + juce::String (character.data(), character.size()), cwd.getChildFile (o.loopPngPath), error))
             return fail (err, error);
     }

@@ -92,7 +92,7 @@ void playIntoScope (PluginProcessor& processor, BHScopeComponent* scope, const A
     // The ring now holds the oldest points of the run (it keeps the first
     // when full); none of them belongs in the picture.
     std::vector<corvane::ScopePair> stale (corvane::ScopeFifo::capacity);
-    processor.getScopeModel().scopeFifo.pop (stale.data(), corvane::ScopeFifo::capacity);
+    processor.getScope().pop (stale.data(), corvane::ScopeFifo::capacity);
 
     const int step = std::max (1, juce::roundToInt (clip.sampleRate * BHScopeComponent::tickMs / 1000.0));
     for (int pos = liveFrom; pos < end; pos += step)
