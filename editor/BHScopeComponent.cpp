@@ -2,7 +2,7 @@
 
 #include "lookandfeel/GridPhase.h"
 #include "lookandfeel/LegibleText.h"
-#include "lookandfeel/PixelPicture.h"
+#include "images/PixelPicture.h"
 #include "lookandfeel/UiColours.h"
 #include "lookandfeel/VintageFont.h"
 

@@ -8,7 +8,7 @@
 #include "editor/HoverTooltips.h"
 #include "editor/SegmentedSelector.h"
 #include "lookandfeel/ModernLookAndFeel.h"
-#include "lookandfeel/PixelPicture.h"
+#include "images/PixelPicture.h"
 #include "lookandfeel/VintageLookAndFeel.h"
 
 class PluginProcessor;

@@ -4,7 +4,7 @@
 #include "lookandfeel/GridPhase.h"
 #include "lookandfeel/KeyboardFocus.h"
 #include "lookandfeel/LegibleText.h"
-#include "lookandfeel/PixelPicture.h"
+#include "images/PixelPicture.h"
 #include "lookandfeel/UiColours.h"
 #include "lookandfeel/VintageArt.h"
 #include "lookandfeel/VintageFont.h"

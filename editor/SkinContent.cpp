@@ -2,7 +2,7 @@
 
 #include "editor/LayerFocusTraverser.h"
 #include "editor/PanelLayout.h"
-#include "lookandfeel/AreaAverage.h"
+#include "images/AreaAverage.h"
 #include "lookandfeel/GlyphWidth.h"
 #include "lookandfeel/SharedArt.h"
 #include "lookandfeel/UiColours.h"

@@ -1,6 +1,6 @@
 #include "feedback/FeedbackState.h"
 
-#include "feedback/FlatJsonObject.h"
+#include "userfiles/FlatJsonObject.h"
 #include "userfiles/AtomicFile.h"
 #include "userfiles/OwnFolders.h"
 #include "userfiles/SmallFileRead.h"

@@ -1,7 +1,7 @@
 #include "feedback/Outbox.h"
 
 #include "feedback/FeedbackText.h"
-#include "feedback/FlatJsonObject.h"
+#include "userfiles/FlatJsonObject.h"
 #include "userfiles/AtomicFile.h"
 #include "userfiles/OwnFolders.h"
 #include "userfiles/SmallFileRead.h"

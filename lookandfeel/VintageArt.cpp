@@ -1,8 +1,8 @@
 #include "lookandfeel/VintageArt.h"
 
 #include "BinaryData.h"
-#include "lookandfeel/AreaAverage.h"
-#include "lookandfeel/PngRows.h"
+#include "images/AreaAverage.h"
+#include "images/PngRows.h"
 
 #include <optional>
 

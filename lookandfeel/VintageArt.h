@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lookandfeel/FilmStrip.h"
+#include "images/FilmStrip.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -4,7 +4,7 @@
 #include "lookandfeel/KeyboardFocus.h"
 #include "lookandfeel/KnobSliderLayout.h"
 #include "lookandfeel/LegibleText.h"
-#include "lookandfeel/PixelPicture.h"
+#include "images/PixelPicture.h"
 #include "lookandfeel/ResizeGrip.h"
 #include "lookandfeel/SharedArt.h"
 #include "lookandfeel/SkinToggleGeometry.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "lookandfeel/FigtreeLookAndFeel.h"
-#include "lookandfeel/FilmStrip.h"
-#include "lookandfeel/PreparedFrames.h"
+#include "images/FilmStrip.h"
+#include "images/PreparedFrames.h"
 
 #include <memory>
 #include <optional>

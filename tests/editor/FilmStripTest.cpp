@@ -1,5 +1,5 @@
 #include "BinaryData.h"
-#include "lookandfeel/FilmStrip.h"
+#include "images/FilmStrip.h"
 
 #include <gtest/gtest.h>
 

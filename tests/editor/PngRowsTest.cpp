@@ -1,5 +1,5 @@
 #include "BinaryData.h"
-#include "lookandfeel/PngRows.h"
+#include "images/PngRows.h"
 
 #include <gtest/gtest.h>
 

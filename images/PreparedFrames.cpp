@@ -1,4 +1,4 @@
-#include "lookandfeel/PreparedFrames.h"
+#include "images/PreparedFrames.h"
 
 #include <algorithm>
 

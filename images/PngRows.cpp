@@ -1,6 +1,6 @@
-#include "lookandfeel/PngRows.h"
+#include "images/PngRows.h"
 
-#include "lookandfeel/PngReader.h"
+#include "images/PngReader.h"
 
 #include <csetjmp>
 #include <vector>

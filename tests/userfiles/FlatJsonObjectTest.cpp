@@ -1,4 +1,4 @@
-#include "feedback/FlatJsonObject.h"
+#include "userfiles/FlatJsonObject.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "lookandfeel/FilmStrip.h"
-#include "lookandfeel/PixelPicture.h"
+#include "images/FilmStrip.h"
+#include "images/PixelPicture.h"
 
 #include <utility>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "lookandfeel/FilmStrip.h"
+#include "images/FilmStrip.h"
 
-#include "lookandfeel/PngReader.h"
+#include "images/PngReader.h"
 
 #include <algorithm>
 #include <csetjmp>

@@ -1,6 +1,6 @@
-#include "lookandfeel/PixelPicture.h"
+#include "images/PixelPicture.h"
 
-#include "lookandfeel/AreaAverage.h"
+#include "images/AreaAverage.h"
 
 float physicalScale (const juce::Graphics& g)
 {

@@ -1,4 +1,4 @@
-#include "lookandfeel/AreaAverage.h"
+#include "images/AreaAverage.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "lookandfeel/PngReader.h"
+#include "images/PngReader.h"
 
 #include <cstring>
 
