@@ -9,7 +9,11 @@
 void PluginEditor::setupRotary (RotarySlider& knob, const juce::String& parameterID, const juce::String& name, juce::Colour arcColour)
 {
     using namespace corvane;
-    const bool gainKnob = parameterID == ParamID::InputGain || parameterID == ParamID::OutputGain;
+    // The range and unit are the parameter's own (ParameterTable.h).
+    const auto* spec = findParameter (parameterID.toStdString());
+    jassert (spec != nullptr && spec->kind == ParameterKind::number);
+    const auto unit = spec != nullptr ? toJuceString (spec->unit) : juce::String();
+    const bool gainKnob = unit == "dB"; // zero at the top, signed values
     auto& slider = knob.slider;
 
     slider.setName (name);
@@ -22,8 +26,10 @@ void PluginEditor::setupRotary (RotarySlider& knob, const juce::String& paramete
     slider.setRotaryParameters (1.2f * juce::MathConstants<float>::pi, 2.8f * juce::MathConstants<float>::pi, true);
     // The attachment below replaces the value with the parameter's default.
     slider.setDoubleClickReturnValue (true, 0.0, juce::ModifierKeys::altModifier);
-    slider.setTooltip (name + (gainKnob ? " (-40 to +20 dB)." : " (0 to 100%).")
-                       + " Drag to adjust; double-click to reset; click the value to type.");
+    const auto bound = [gainKnob] (float v) { return (gainKnob && v > 0.0f ? "+" : "") + juce::String (juce::roundToInt (v)); };
+    const auto range = spec != nullptr ? bound (spec->minimum) + " to " + bound (spec->maximum) + (unit == "%" ? unit : " " + unit)
+                                       : juce::String();
+    slider.setTooltip (name + " (" + range + "). Drag to adjust; double-click to reset; click the value to type.");
     slider.setVelocityBasedMode (false);
     slider.setMouseDragSensitivity (300);
 
@@ -48,10 +54,9 @@ void PluginEditor::setupRotary (RotarySlider& knob, const juce::String& paramete
     if (state.getParameter (parameterID) != nullptr)
         knob.attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, parameterID, slider);
 
-    slider.textFromValueFunction = [gainKnob] (double value)
-    {
+    slider.textFromValueFunction = [gainKnob, unit] (double value) {
         const bool whole = std::floor (value) == value;
-        return juce::String (value, whole && ! gainKnob ? 0 : 1) + (gainKnob ? " dB" : " %");
+        return juce::String (value, whole && ! gainKnob ? 0 : 1) + " " + unit;
     };
     // Leading number only, so the unit is optional; a decimal comma counts.
     slider.valueFromTextFunction = [] (const juce::String& text)

@@ -2,5 +2,5 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-// The six host parameters, in the order hosts list them.
+// The host parameters of the table (ParameterTable.h), in its order.
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();

@@ -57,6 +57,38 @@ TEST (Parameters, HostSeesExactlyTheSixInOrder)
     EXPECT_EQ (h.processor->getBypassParameter(), &h.parameter ("bypass"));
 }
 
+// The layout is the table's: every row, in order, with its range, default,
+// unit, choices and automation.
+TEST (Parameters, TheLayoutHoldsEveryRowOfTheTable)
+{
+    ProcessorHarness h;
+    const auto& params = h.processor->getParameters();
+    ASSERT_EQ (static_cast<size_t> (params.size()), corvane::parameters.size());
+    for (size_t i = 0; i < corvane::parameters.size(); ++i)
+    {
+        const auto& row = corvane::parameters[i];
+        SCOPED_TRACE (std::string (row.id));
+        auto* p = dynamic_cast<juce::RangedAudioParameter*> (params[(int) i]);
+        ASSERT_NE (p, nullptr);
+        EXPECT_EQ (p->getParameterID(), corvane::toJuceString (row.id));
+        EXPECT_EQ (p->getName (64), corvane::toJuceString (row.name));
+        EXPECT_EQ (p->getLabel(), corvane::toJuceString (row.unit));
+        EXPECT_EQ (p->isAutomatable(), row.automatable);
+        EXPECT_FLOAT_EQ (p->getNormalisableRange().start, row.minimum);
+        EXPECT_FLOAT_EQ (p->getNormalisableRange().end, row.maximum);
+        EXPECT_FLOAT_EQ (p->getNormalisableRange().interval, row.step);
+        EXPECT_FLOAT_EQ (p->convertFrom0to1 (p->getDefaultValue()), row.defaultValue);
+        if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (p))
+        {
+            ASSERT_EQ (static_cast<size_t> (choice->choices.size()), row.choices.size());
+            for (size_t c = 0; c < row.choices.size(); ++c)
+                EXPECT_EQ (choice->choices[(int) c], corvane::toJuceString (row.choices[c]));
+        }
+        EXPECT_EQ (dynamic_cast<juce::AudioParameterChoice*> (p) != nullptr, row.kind == corvane::ParameterKind::choice);
+        EXPECT_EQ (dynamic_cast<juce::AudioParameterBool*> (p) != nullptr, row.kind == corvane::ParameterKind::toggle);
+    }
+}
+
 TEST (Processor, AcceptsOnlyMatchingMonoOrStereoLayouts)
 {
     ProcessorHarness h;

@@ -1,3 +1,4 @@
+#include "plugin/ParameterTable.h"
 #include "tests/support/DamagedStates.h"
 #include "tests/tools/RenderToolFixture.h"
 
@@ -181,7 +182,9 @@ TEST_F (RenderToolTest, A24BitOutputThatClipsSaysSoInTheSummary)
 TEST_F (RenderToolTest, HelpDescribesEveryParameter)
 {
     EXPECT_EQ (run ({ "--help" }), 0);
-    for (const char* flag : { "--input-gain", "--output-gain", "--hysteresis", "--character", "--oversampling", "--bypass", "--demo", "--loop-png" })
+    for (const auto& parameter : corvane::parameters)
+        EXPECT_NE (out.str().find ("--" + std::string (parameter.option) + " "), std::string::npos) << parameter.option;
+    for (const char* flag : { "--demo", "--loop-png" })
         EXPECT_NE (out.str().find (flag), std::string::npos) << flag;
 }
 

@@ -3,7 +3,10 @@
 #include "NumberText.h"
 #include "OptionValues.h"
 
+#include "plugin/ParamIDs.h"
+
 #include <cmath>
+#include <optional>
 
 namespace
 {
@@ -15,6 +18,33 @@ juce::String rangedFloat (const juce::String& flag, const juce::String& text, do
     if (error.isEmpty())
         into = static_cast<float> (value);
     return error;
+}
+// The parameter an option sets (--input-gain, --character, ...), or null.
+const corvane::Parameter* parameterOption (const juce::String& arg)
+{
+    if (! arg.startsWith ("--"))
+        return nullptr;
+    for (const auto& p : corvane::parameters)
+        if (arg.substring (2) == corvane::toJuceString (p.option))
+            return &p;
+    return nullptr;
+}
+
+// How a choice is typed: by its name in any case ("4x", "off"), or by its
+// position from 1 where the names are more than a word ("Mode 1" is 1).
+juce::StringArray typedChoices (const corvane::Parameter& p)
+{
+    juce::StringArray names;
+    bool byPosition = false;
+    for (const auto choice : p.choices)
+    {
+        names.add (corvane::toJuceString (choice).toLowerCase());
+        byPosition = byPosition || choice.find (' ') != std::string_view::npos;
+    }
+    if (byPosition)
+        for (int i = 0; i < names.size(); ++i)
+            names.set (i, juce::String (i + 1));
+    return names;
 }
 } // namespace
 
@@ -95,33 +125,28 @@ ParsedOptions parseRenderOptions (const std::vector<juce::String>& args)
             if (! value (target))
                 return parsed;
         }
-        else if (arg == "--input-gain" || arg == "--output-gain" || arg == "--hysteresis")
+        else if (const auto* p = parameterOption (arg))
         {
             if (! value (v))
                 return parsed;
-            parsed.error = arg == "--hysteresis" ? rangedFloat (arg, v, 0.0, 100.0, "%", o.hysteresisPercent)
-                                                 : rangedFloat (arg, v, -40.0, 20.0, "dB",
-                                                                arg == "--input-gain" ? o.inputGainDb : o.outputGainDb);
-            if (parsed.error.isNotEmpty())
+            std::optional<float> number;
+            switch (p->kind)
+            {
+                case corvane::ParameterKind::number:
+                    parsed.error = rangedFloat (arg, v, p->minimum, p->maximum, corvane::toJuceString (p->unit).toRawUTF8(), number);
+                    break;
+                case corvane::ParameterKind::choice:
+                    if (choose (v, typedChoices (*p), true))
+                        number = static_cast<float> (index); // the parameter's own choice order
+                    break;
+                case corvane::ParameterKind::toggle:
+                    if (choose (v, { "on", "off" }, true))
+                        number = index == 0 ? 1.0f : 0.0f;
+                    break;
+            }
+            if (! number)
                 return parsed;
-        }
-        else if (arg == "--character")
-        {
-            if (! value (v) || ! choose (v, { "1", "2", "3" }, false))
-                return parsed;
-            o.character = index;
-        }
-        else if (arg == "--oversampling")
-        {
-            if (! value (v) || ! choose (v, { "4x", "off" }, true))
-                return parsed;
-            o.oversampling = index; // the parameter's own choice order
-        }
-        else if (arg == "--bypass")
-        {
-            if (! value (v) || ! choose (v, { "on", "off" }, true))
-                return parsed;
-            o.bypass = index == 0;
+            o.parameters.push_back ({ p->id, *number });
         }
         else if (arg == "--format")
         {

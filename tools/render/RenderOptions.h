@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-#include <optional>
+#include <string_view>
 #include <vector>
 
 // What the user asked emberline-render to do, in the parameters' own units.
@@ -21,11 +21,15 @@ struct RenderOptions
     bool showHelp = false;
     int blockSize = 512;
 
-    // Unset parameters keep their defaults (or the loaded state's values).
-    std::optional<float> inputGainDb, outputGainDb, hysteresisPercent;
-    std::optional<int> character;    // 0..2 (the user types 1..3)
-    std::optional<int> oversampling; // 0 = 4x, 1 = off
-    std::optional<bool> bypass;
+    // The parameters given, in their own units (a choice's index, 0 or 1
+    // for a toggle), in the order given; the last of repeats wins. Unset
+    // parameters keep their defaults (or the loaded state's values).
+    struct ParameterValue
+    {
+        std::string_view id;
+        float value;
+    };
+    std::vector<ParameterValue> parameters;
 };
 
 struct ParsedOptions

@@ -49,19 +49,8 @@ bool saveState (PluginProcessor& p, const juce::File& file, juce::String& error)
 
 void applyOptions (PluginProcessor& p, const RenderOptions& o)
 {
-    using namespace corvane;
-    if (o.inputGainDb)
-        setParameter (p, ParamID::InputGain, *o.inputGainDb);
-    if (o.outputGainDb)
-        setParameter (p, ParamID::OutputGain, *o.outputGainDb);
-    if (o.hysteresisPercent)
-        setParameter (p, ParamID::Hysteresis, *o.hysteresisPercent);
-    if (o.character)
-        setParameter (p, ParamID::Preset, (float) *o.character);
-    if (o.oversampling)
-        setParameter (p, ParamID::Oversampling, (float) *o.oversampling);
-    if (o.bypass)
-        setParameter (p, ParamID::Bypass, *o.bypass ? 1.0f : 0.0f);
+    for (const auto& given : o.parameters)
+        setParameter (p, corvane::toJuceString (given.id), given.value);
 }
 
 juce::String dbText (double db)
