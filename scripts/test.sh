@@ -42,7 +42,7 @@ fi
 
 echo "[test] configuring $BUILD"
 cmake -S "$ROOT" --preset "$PRESET" -B "$BUILD" >/dev/null
-echo "[test] building (a first build compiles JUCE: about 12 minutes on 2 cores; later builds reuse the compiler cache)"
+echo "[test] building (a first build compiles JUCE for the plug-ins and again for the test hosts; later builds reuse the compiler cache)"
 cmake --build "$BUILD" -j "$(nproc)"
 echo "[test] running the tests${SANITIZE:+ under -fsanitize=$SANITIZE}"
 ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" --timeout 600
