@@ -1,5 +1,7 @@
 #include "userfiles/OwnFolders.h"
 
+#include "userfiles/Utf8Check.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <pwd.h>
@@ -8,9 +10,14 @@
 
 namespace
 {
+// A path that is not UTF-8 counts as unset: JUCE would decode it into
+// another name, or corrupt memory doing so.
 juce::File absoluteFolder (const char* path)
 {
-    return path != nullptr && path[0] == '/' ? juce::File (juce::CharPointer_UTF8 (path)) : juce::File();
+    if (path == nullptr || path[0] != '/')
+        return {};
+    const auto text = stringFromUtf8 (path);
+    return text ? juce::File (*text) : juce::File();
 }
 } // namespace
 

@@ -7,12 +7,13 @@
 // lead it to read or write anywhere else. An empty File stands for "nowhere":
 // every reader then gives its defaults and every writer fails.
 
-// $XDG_CONFIG_HOME when it holds an absolute path, else ~/.config (the XDG
+// $XDG_CONFIG_HOME when it holds an absolute UTF-8 path, else ~/.config (the XDG
 // base-directory rule; JUCE's application data folder ignores the variable
 // and reads a file in the home instead).
 juce::File userConfigFolder();
 
-// The home folder: $HOME when it holds an absolute path, else the account's.
+// The home folder: $HOME when it holds an absolute UTF-8 path, else the
+// account's (when that is one).
 juce::File userHomeFolder();
 
 // The maker's folder, "Ashgrove Plugins" in the user's configuration folder,

@@ -1,7 +1,10 @@
 #include "feedback/FeedbackState.h"
+#include "tests/support/HostileText.h"
 #include "tests/userfiles/ScratchFolder.h"
 #include "userfiles/OwnFolders.h"
 #include "userfiles/SkinPreferences.h"
+
+#include <pwd.h>
 
 namespace
 {
@@ -36,6 +39,35 @@ TEST (OwnFolders, FollowTheXdgConfigurationFolder)
         EXPECT_EQ (beta::defaultFolder(), maker.getChildFile ("CorvaneModel Emberline Beta"));
     }
     EXPECT_EQ (formerPreferencesFile(), home.getChildFile ("Ashgrove Plugins/CorvaneModel Emberline.settings"));
+}
+
+// A variable that is not UTF-8 counts as unset: the lookup falls back as it
+// would without it, and nothing of the variable reaches a path.
+TEST (OwnFolders, AVariableThatIsNotUtf8CountsAsUnset)
+{
+    const ScratchFolder scratch;
+    const auto home = scratch / "home";
+    const auto* account = ::getpwuid (::getuid());
+    ASSERT_NE (account, nullptr);
+    const auto accountHome = juce::File (juce::String::fromUTF8 (account->pw_dir));
+
+    for (const auto& hostile : testsupport::invalidUtf8Texts)
+    {
+        SCOPED_TRACE (hostile.what);
+        const auto path = (scratch.get().getFullPathName() + "/").toStdString() + std::string (hostile.bytes);
+        {
+            const ScopedEnvironment homeSet ("HOME", home.getFullPathName().toRawUTF8());
+            const ScopedEnvironment xdg ("XDG_CONFIG_HOME", path.c_str());
+            EXPECT_EQ (userConfigFolder(), home.getChildFile (".config"));
+            EXPECT_EQ (preferencesFile(), home.getChildFile (".config/Ashgrove Plugins/CorvaneModel Emberline.settings"));
+        }
+        {
+            const ScopedEnvironment homeSet ("HOME", path.c_str());
+            const ScopedEnvironment xdg ("XDG_CONFIG_HOME", nullptr);
+            EXPECT_EQ (userHomeFolder(), accountHome);
+            EXPECT_EQ (userConfigFolder(), accountHome.getChildFile (".config"));
+        }
+    }
 }
 
 // A link or a file where one of our folders belongs leads nowhere.
