@@ -2,7 +2,9 @@
 
 #include "feedback/FeedbackEndpoint.h"
 #include "feedback/Outbox.h"
+#include "feedback/OutboxDirectory.h"
 #include "feedback/OutboxSendLock.h"
+#include "userfiles/OwnFolders.h"
 
 namespace beta
 {
@@ -61,7 +63,9 @@ FeedbackSender::~FeedbackSender()
 
 void FeedbackSender::kick (const juce::File& newFolder, const juce::String& newUrl)
 {
-    if (! endpointAllowed (newUrl) || outboxFiles (newFolder).isEmpty())
+    // The outbox is listed on the thread: the caller is the message thread,
+    // and an outbox can hold any number of files.
+    if (! endpointAllowed (newUrl) || newFolder == juce::File() || ! isPresent (newFolder.getChildFile ("outbox")))
         return;
 
     {
@@ -107,25 +111,49 @@ void FeedbackSender::postOutbox (const juce::File& passFolder,
     if (! exclusive.isHeld())
         return; // another process is sending this outbox
 
-    for (const auto& file : outboxFiles (passFolder))
+    const OutboxDirectory outbox (passFolder);
+    const auto listing = outbox.list (shouldAbort);
+
+    // Names the card never writes, and messages a pass claimed and was then
+    // cut off while posting (they may have arrived), go unsent.
+    for (const auto& name : listing.foreignNames)
+        outbox.remove (name);
+    for (const auto& name : listing.claimed)
+        outbox.remove (name);
+
+    for (const auto& name : listing.messages)
     {
         if (shouldAbort())
             return;
 
-        // The body goes out byte for byte as stored; anything but a message
-        // as the card writes it goes unsent (a link: the link alone).
-        const auto message = readQueuedMessage (file);
-
-        if (! message)
+        // The body goes out byte for byte as stored. What is no message as
+        // the card writes it goes unsent (a link: the link alone); a file
+        // the system could not read waits for a later pass.
+        const auto read = outbox.read (name, maxMessageBytes);
+        using Outcome = SmallFileRead::Outcome;
+        if (read.outcome == Outcome::failed || read.outcome == Outcome::missing)
+            continue;
+        if (read.outcome == Outcome::refused || ! isQueuedMessage (read.bytes))
         {
-            file.deleteFile();
+            outbox.remove (name);
             continue;
         }
 
-        if (! post (passUrl, juce::MemoryBlock (message->data(), message->size()), shouldAbort))
+        // Claimed before posting: a message that cannot be taken out of the
+        // queue (an outbox the user cannot write) is never posted, so none is
+        // posted twice.
+        const auto claimed = OutboxDirectory::claimedName (name);
+        if (! outbox.rename (name, claimed))
             return;
 
-        file.deleteFile();
+        if (! post (passUrl, juce::MemoryBlock (read.bytes.data(), read.bytes.size()), shouldAbort))
+        {
+            outbox.rename (claimed, name);
+            return;
+        }
+
+        if (! outbox.remove (claimed))
+            return;
     }
 }
 

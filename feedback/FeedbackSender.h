@@ -19,13 +19,19 @@ public:
     ~FeedbackSender() override;
 
     // Hands over the folder and endpoint and wakes the thread, starting it on
-    // the first kick that finds something to send. Returns at once. Does
-    // nothing for an empty outbox or an endpoint that endpointAllowed refuses.
+    // the first kick that finds an outbox. Returns at once: the outbox is
+    // listed on the thread. Does nothing without an outbox or for an endpoint
+    // that endpointAllowed refuses.
     void kick (const juce::File& folder, const juce::String& url);
 
-    // One pass over the outbox: posts each file in order, deletes it on a 2xx
-    // answer, deletes files that readQueuedMessage refuses unsent, and ends the
-    // pass at the first failure, keeping that file and all later ones.
+    // One pass over the outbox, worked through one descriptor of it
+    // (OutboxDirectory): posts each message in order and removes it on a 2xx
+    // answer; removes unsent what is no message (isQueuedMessage), what has a
+    // name that is not UTF-8 and what an interrupted pass had claimed; keeps
+    // a file the system could not read; and ends the pass at the first
+    // failure, keeping that message and all later ones. A message is renamed
+    // aside before it is posted, so one that cannot be removed is never
+    // posted at all, and none twice.
     // Does nothing for an endpoint that endpointAllowed refuses, or while
     // another process is sending the same outbox. A redirect counts as a
     // failure: the message never goes anywhere but the checked endpoint.

@@ -1,10 +1,12 @@
 #include "feedback/Outbox.h"
 
 #include "feedback/FeedbackText.h"
-#include "userfiles/FlatJsonObject.h"
+#include "feedback/OutboxDirectory.h"
 #include "userfiles/AtomicFile.h"
+#include "userfiles/FlatJsonObject.h"
 #include "userfiles/OwnFolders.h"
 #include "userfiles/SmallFileRead.h"
+#include "userfiles/Utf8Check.h"
 
 #include <iterator>
 
@@ -13,11 +15,6 @@ namespace beta
 namespace
 {
 constexpr int maxTextLength = 4000;
-
-// The longest message the card writes: 4000 characters of text at up to six
-// bytes each (a control character as \u00XX), with the other members well
-// below a kilobyte.
-constexpr size_t maxMessageBytes = 32 * 1024;
 
 // The members of a message, in the order they are written.
 const char* const messageKeys[] { "id", "installId", "stage", "text", "createdAt", "firstRunAt",
@@ -29,7 +26,23 @@ juce::File outboxFolder (const juce::File& folder)
     return isUsableOwnFolder (folder) ? ownFolder (folder, "outbox") : juce::File();
 }
 
-bool holdsMessage (const std::string& bytes)
+juce::String isoTime (juce::int64 ms)
+{
+    return juce::Time (ms).toISO8601 (true);
+}
+} // namespace
+
+juce::Array<juce::File> outboxFiles (const juce::File& folder)
+{
+    const OutboxDirectory outbox (folder);
+    juce::Array<juce::File> files;
+    for (const auto& name : outbox.list ([] { return false; }).messages)
+        if (const auto text = stringFromUtf8 (name))
+            files.add (folder.getChildFile ("outbox").getChildFile (*text));
+    return files;
+}
+
+bool isQueuedMessage (std::string_view bytes)
 {
     const auto members = parseFlatJsonObject (bytes);
     if (! members || members->size() != std::size (messageKeys))
@@ -43,27 +56,10 @@ bool holdsMessage (const std::string& bytes)
     return true;
 }
 
-juce::String isoTime (juce::int64 ms)
-{
-    return juce::Time (ms).toISO8601 (true);
-}
-} // namespace
-
-juce::Array<juce::File> outboxFiles (const juce::File& folder)
-{
-    const auto outbox = outboxFolder (folder);
-    if (outbox == juce::File())
-        return {};
-
-    auto files = outbox.findChildFiles (juce::File::findFiles, false, "*.json");
-    files.sort();
-    return files;
-}
-
 std::optional<std::string> readQueuedMessage (const juce::File& file)
 {
     auto bytes = readSmallFile (file, maxMessageBytes);
-    if (! bytes || ! holdsMessage (*bytes))
+    if (! bytes || ! isQueuedMessage (*bytes))
         return std::nullopt;
     return bytes;
 }

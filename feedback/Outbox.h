@@ -8,6 +8,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace beta
 {
@@ -36,15 +37,24 @@ inline constexpr std::array<MessageField, 11> messageFields { {
     { "os", "your operating system" },
 } };
 
-// The queued messages: the "*.json" files directly in folder/"outbox", in
-// JUCE's File order. A missing outbox gives an empty list, and so does a
-// feedback folder or outbox that is a link: nothing outside is ever listed.
+// The longest message the card writes: 4000 characters of text at up to six
+// bytes each (a control character as \u00XX), with the other members well
+// below a kilobyte.
+inline constexpr size_t maxMessageBytes = 32 * 1024;
+
+// The queued messages: the "*.json" entries directly in folder/"outbox"
+// whose names are UTF-8, in byte order of their names (OutboxDirectory). A
+// missing outbox gives an empty list, and so does a feedback folder or
+// outbox that is a link: nothing outside is ever listed.
 juce::Array<juce::File> outboxFiles (const juce::File& folder);
 
+// Whether bytes hold a message as queueMessage writes it: a flat JSON object
+// of exactly the message's members, all strings.
+bool isQueuedMessage (std::string_view bytes);
+
 // The bytes of a queued message as they are to be sent, when the file holds
-// one as queueMessage writes it: a regular file (not a link, never waited
-// on) no longer than the card's longest message, holding a flat JSON object
-// of exactly the message's members, all strings. Nothing otherwise.
+// one: a regular file (not a link, never waited on) no longer than
+// maxMessageBytes, for which isQueuedMessage holds. Nothing otherwise.
 std::optional<std::string> readQueuedMessage (const juce::File& file);
 
 // Queues one feedback message as folder/"outbox"/(id).json: the text trimmed

@@ -233,18 +233,71 @@ TEST (FeedbackSender, RefusedEndpointsAreNeverContacted)
     }
 }
 
-TEST (FeedbackSender, AKickWithNothingToSendStartsNoThread)
+// The outbox is listed on the sender's thread, so a kick only looks for the
+// outbox folder itself.
+TEST (FeedbackSender, AKickWithNothingToSendSendsNothing)
 {
     const TemporaryFolder temp;
     const LoopbackHttpServer server ({}, 201);
-    putFile (temp.get(), "waiting.txt", messageBody ("not a queued message"));
 
     beta::FeedbackSender sender;
     sender.kick (temp.get().getChildFile ("nowhere"), server.endpoint());
     sender.kick (temp.get(), server.endpoint());
-
     EXPECT_FALSE (sender.isThreadRunning());
+
+    const auto waiting = putFile (temp.get(), "waiting.txt", messageBody ("not a queued message"));
+    sender.kick (temp.get(), server.endpoint());
+    sender.postOutbox (temp.get(), server.endpoint(), neverAbort);
+
     EXPECT_TRUE (server.requests().empty());
+    EXPECT_TRUE (waiting.existsAsFile());
+}
+
+// An outbox whose messages cannot be removed (left owned by root by a host
+// once run with sudo) would have every message posted again at each pass.
+// A message is only posted once it has been taken out of the queue.
+TEST (FeedbackSender, AMessageThatCannotBeRemovedIsNeverPostedTwice)
+{
+    const TemporaryFolder temp;
+    const LoopbackHttpServer server ({}, 201);
+    const auto first = putFile (temp.get(), "a.json", messageBody ("a"));
+    const auto second = putFile (temp.get(), "b.json", messageBody ("b"));
+
+    beta::FeedbackSender sender;
+    {
+        const testsupport::UnwritableFolder locked (temp.get().getChildFile ("outbox"));
+        if (! locked.isHeld())
+            GTEST_SKIP() << "this file system cannot make a folder unwritable for this user";
+
+        sender.postOutbox (temp.get(), server.endpoint(), neverAbort);
+        sender.postOutbox (temp.get(), server.endpoint(), neverAbort);
+
+        EXPECT_TRUE (server.requests().empty());
+        EXPECT_TRUE (first.existsAsFile());
+        EXPECT_TRUE (second.existsAsFile());
+    }
+
+    sender.postOutbox (temp.get(), server.endpoint(), neverAbort);
+    sender.postOutbox (temp.get(), server.endpoint(), neverAbort);
+
+    EXPECT_EQ (bodiesOf (server.requests()), (std::vector<std::string> { messageBody ("a"), messageBody ("b") }));
+    EXPECT_TRUE (testsupport::rawNamesIn (temp.get().getChildFile ("outbox")).empty());
+}
+
+// A message being posted when its process died may have arrived: it is not
+// posted again, and it does not stay.
+TEST (FeedbackSender, AMessageClaimedByAnInterruptedPassIsNotPostedAgain)
+{
+    const TemporaryFolder temp;
+    const LoopbackHttpServer server ({}, 201);
+    putFile (temp.get(), ".a.json.posting", messageBody ("a"));
+    putFile (temp.get(), "b.json", messageBody ("b"));
+
+    beta::FeedbackSender sender;
+    sender.postOutbox (temp.get(), server.endpoint(), neverAbort);
+
+    EXPECT_EQ (bodiesOf (server.requests()), std::vector<std::string> { messageBody ("b") });
+    EXPECT_TRUE (testsupport::rawNamesIn (temp.get().getChildFile ("outbox")).empty());
 }
 
 TEST (FeedbackSender, AKickStartsTheThreadThatSendsWhatIsQueued)

@@ -6,6 +6,7 @@
 #include "feedback/Outbox.h"
 #include "tests/feedback/FeedbackTestSupport.h"
 #include "tests/feedback/LoopbackHttpServer.h"
+#include "tests/support/HostileText.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <future>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -178,6 +180,92 @@ TEST (HostileFeedbackFolder, AStateFileThatIsNoFileReadsAsNoStateAndIsReplaced)
         EXPECT_FALSE (stateFile.isSymbolicLink());
         EXPECT_EQ (beta::loadState (home.folder).installId, state.installId);
         EXPECT_EQ (testsupport::bytesOf (target), outsideState);
+    }
+}
+// Names the card never writes: the ones that look like messages go, unread
+// and unsent; the others stay as they are. Nothing blocks the valid message.
+TEST (HostileFeedbackFolder, OutboxNamesThatAreNotUtf8AreRemovedUnsent)
+{
+    const PlantedHome home;
+    const LoopbackHttpServer server ({}, 201);
+    const testsupport::RawNamesRemover cleanUp (home.outbox);
+    std::vector<std::string> kept;
+    for (const auto& hostile : testsupport::invalidUtf8Texts)
+    {
+        const auto name = std::string (hostile.bytes);
+        ASSERT_TRUE (testsupport::writeRawFile (home.outbox, name + ".json", testsupport::messageJson ("hostile", "named by a damaged system")));
+        ASSERT_TRUE (testsupport::writeRawFile (home.outbox, name + ".txt", "not a message"));
+        kept.push_back (name + ".txt");
+    }
+    const auto valid = testsupport::messageJson ("valid", "sent in spite of the names");
+    ASSERT_TRUE (testsupport::writeFile (home.outbox.getChildFile ("valid.json"), valid));
+
+    beta::FeedbackSender sender;
+    sender.postOutbox (home.folder, server.endpoint(), neverAbort);
+
+    ASSERT_EQ (server.requests().size(), 1u);
+    EXPECT_EQ (server.requests().front().body, valid);
+    std::sort (kept.begin(), kept.end());
+    EXPECT_EQ (testsupport::rawNamesIn (home.outbox), kept);
+}
+
+// While a pass runs, another thread moves the outbox (or the whole feedback
+// folder) away and puts a link to a folder outside in its place. The pass
+// finishes the outbox it opened; nothing behind the link is read, posted or
+// removed.
+TEST (HostileFeedbackFolder, AFolderReplacedByALinkMidPassReachesNothingOutside)
+{
+    for (const bool wholeFolder : { false, true })
+    {
+        SCOPED_TRACE (wholeFolder ? "feedback folder replaced" : "outbox replaced");
+        const PlantedHome home;
+        const LoopbackHttpServer server ({}, 201);
+        const auto outsideOutbox = home.outside.getChildFile ("feedback/outbox");
+        ASSERT_TRUE (outsideOutbox.createDirectory());
+        const auto secret = testsupport::messageJson ("secret", "a private file, never to be posted");
+        ASSERT_TRUE (testsupport::writeFile (outsideOutbox.getChildFile ("2.json"), secret));
+        ASSERT_TRUE (testsupport::writeFile (outsideOutbox.getChildFile ("notes.json"), "the user's own notes"));
+        std::vector<std::string> queued;
+        for (const auto* id : { "1", "2", "3" })
+        {
+            queued.push_back (testsupport::messageJson (id, "queued before the pass"));
+            ASSERT_TRUE (testsupport::writeFile (home.outbox.getChildFile (juce::String (id) + ".json"), queued.back()));
+        }
+
+        const auto moved = wholeFolder ? home.temp.get().getChildFile ("feedback-moved") : home.folder.getChildFile ("outbox-moved");
+        const auto replaced = wholeFolder ? home.folder : home.outbox;
+        std::promise<void> firstPosted, swapped;
+        std::thread swapper ([&] {
+            firstPosted.get_future().wait();
+            EXPECT_EQ (std::rename (replaced.getFullPathName().toRawUTF8(), moved.getFullPathName().toRawUTF8()), 0);
+            home.link (replaced, wholeFolder ? outsideOutbox.getParentDirectory() : outsideOutbox);
+            swapped.set_value();
+        });
+        bool swapStarted = false;
+        auto swapDone = swapped.get_future();
+
+        beta::FeedbackSender sender;
+        sender.postOutbox (home.folder, server.endpoint(), [&] {
+            if (! swapStarted && ! server.requests().empty())
+            {
+                swapStarted = true;
+                firstPosted.set_value();
+                swapDone.wait();
+            }
+            return false;
+        });
+        if (! swapStarted)
+            firstPosted.set_value();
+        swapper.join();
+
+        EXPECT_TRUE (swapStarted);
+        std::vector<std::string> bodies;
+        for (const auto& request : server.requests())
+            bodies.push_back (request.body);
+        EXPECT_EQ (bodies, queued);
+        EXPECT_EQ (testsupport::bytesOf (outsideOutbox.getChildFile ("2.json")), secret);
+        EXPECT_EQ (testsupport::bytesOf (outsideOutbox.getChildFile ("notes.json")), "the user's own notes");
+        EXPECT_TRUE (testsupport::rawNamesIn (wholeFolder ? moved.getChildFile ("outbox") : moved).empty());
     }
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "feedback/Outbox.h"
 #include "tests/feedback/FeedbackTestSupport.h"
+#include "tests/support/HostileText.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,22 @@ TEST (Outbox, ListsOnlyJsonFilesInPathOrder)
         ASSERT_TRUE (writeFile (outbox.getChildFile (name), "{}"));
 
     EXPECT_EQ (namesOf (beta::outboxFiles (temp.get())), "A.json b.json");
+}
+
+// JUCE's own listing corrupted memory on such names; they are no message of
+// the card's, which names its files by UUID.
+TEST (Outbox, NamesThatAreNotUtf8AreNeverListed)
+{
+    const TemporaryFolder temp;
+    const auto outbox = temp.get().getChildFile ("outbox");
+    ASSERT_TRUE (outbox.createDirectory().wasOk());
+    const testsupport::RawNamesRemover cleanUp (outbox);
+
+    for (const auto& hostile : testsupport::invalidUtf8Texts)
+        ASSERT_TRUE (testsupport::writeRawFile (outbox, std::string (hostile.bytes) + ".json", "{}")) << hostile.what;
+    ASSERT_TRUE (writeFile (outbox.getChildFile ("plain.json"), "{}"));
+
+    EXPECT_EQ (namesOf (beta::outboxFiles (temp.get())), "plain.json");
 }
 
 TEST (Outbox, AMissingOutboxIsEmpty)
