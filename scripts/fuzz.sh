@@ -8,7 +8,7 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${EMBERLINE_FUZZ_BUILD_DIR:-$ROOT/build-fuzz}"
 SECONDS_EACH="${1:-60}"
-TARGETS=(fuzz_state_block fuzz_audio_file fuzz_audio_metadata fuzz_feedback_folder fuzz_endpoint fuzz_preferences fuzz_outbox_pass)
+TARGETS=(fuzz_state_block fuzz_audio_file fuzz_audio_metadata fuzz_feedback_folder fuzz_endpoint fuzz_preferences fuzz_outbox_pass fuzz_settings_file)
 
 TAG=fuzz; source "$ROOT/scripts/lib/messages.sh"
 [[ "$SECONDS_EACH" =~ ^[1-9][0-9]*$ ]] || fail "SECONDS must be a positive whole number, not '$SECONDS_EACH'"

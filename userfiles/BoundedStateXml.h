@@ -10,6 +10,13 @@
 // Far above any real state (a few hundred bytes), far below what could hurt a host.
 constexpr size_t maxStateXmlBytes = 1 << 20;
 
+// The largest state block (magic, length, the XML and its closing zero byte)
+// worth decoding from a host's or a file's text form.
+constexpr size_t maxStateBlockBytes = 8 + maxStateXmlBytes + 1;
+#ifdef JUCE_LV2_MAX_STATE_BYTES
+static_assert (JUCE_LV2_MAX_STATE_BYTES == maxStateBlockBytes, "the build's limit for JUCE's LV2 wrapper");
+#endif
+
 // The tree itself is two levels deep; the rest is room for elements carried
 // from newer builds.
 constexpr int maxStateXmlDepth = 32;

@@ -1,7 +1,7 @@
 #include "userfiles/SettingsFileCheck.h"
 
-#include "userfiles/BoundedStateXml.h"
 #include "userfiles/OwnFolders.h"
+#include "userfiles/PropertiesFileCheck.h"
 #include "userfiles/SmallFileRead.h"
 
 #include <cstdio>
@@ -30,7 +30,7 @@ juce::File setAsideUnreadableSettings (const juce::File& settingsFile)
         return {};
 
     if (const auto bytes = readSmallFile (settingsFile, maxSettingsBytes))
-        if (isBoundedStateXml (bytes->data(), bytes->size()))
+        if (isSafePropertiesFile (*bytes))
             return {};
 
     const auto aside = asideNameFor (settingsFile);

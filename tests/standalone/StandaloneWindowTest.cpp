@@ -3,18 +3,18 @@
 // resizes it, and gives a window manager those limits. The Standalone runs on
 // a private Xvfb without a window manager, where nothing but the window itself
 // holds it to its limits; standalone_window_probe does the resizing.
+#include "tests/standalone/ProcessInHome.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
-#include <spawn.h>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace
 {
@@ -44,33 +44,11 @@ struct ProbeRun
 // Runs argv with HOME and XDG_CONFIG_HOME in home, collecting its output.
 ProbeRun run (const std::vector<std::string>& argv, const std::filesystem::path& home)
 {
-    std::vector<std::string> environment { "HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / "config").string() };
-    for (char** e = environ; *e != nullptr; ++e)
-        if (std::string entry (*e); entry.rfind ("HOME=", 0) != 0 && entry.rfind ("XDG_CONFIG_HOME=", 0) != 0)
-            environment.push_back (entry);
-
-    const auto pointers = [] (std::vector<std::string>& strings)
-    {
-        std::vector<char*> result;
-        for (auto& s : strings)
-            result.push_back (s.data());
-        result.push_back (nullptr);
-        return result;
-    };
-    auto args = argv;
-    auto argPointers = pointers (args);
-    auto envPointers = pointers (environment);
-
     int pipeEnds[2];
     if (::pipe (pipeEnds) != 0)
         return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init (&actions);
-    posix_spawn_file_actions_adddup2 (&actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose (&actions, pipeEnds[0]);
-    pid_t pid = 0;
-    const bool started = posix_spawnp (&pid, argPointers[0], &actions, nullptr, argPointers.data(), envPointers.data()) == 0;
-    posix_spawn_file_actions_destroy (&actions);
+    ::fcntl (pipeEnds[0], F_SETFD, FD_CLOEXEC);
+    const pid_t pid = startInHome (argv, home, pipeEnds[1]);
     ::close (pipeEnds[1]);
 
     ProbeRun result;
@@ -79,7 +57,7 @@ ProbeRun run (const std::vector<std::string>& argv, const std::filesystem::path&
         result.output.append (buffer, static_cast<size_t> (n));
     ::close (pipeEnds[0]);
     int status = 0;
-    if (started && ::waitpid (pid, &status, 0) == pid && WIFEXITED (status))
+    if (pid > 0 && ::waitpid (pid, &status, 0) == pid && WIFEXITED (status))
         result.status = WEXITSTATUS (status);
     return result;
 }

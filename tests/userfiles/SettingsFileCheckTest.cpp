@@ -1,5 +1,12 @@
+#include "tests/support/DamagedSettings.h"
+#include "tests/support/DamagedStates.h"
+#include "tests/support/FileBytes.h"
 #include "tests/userfiles/ScratchFolder.h"
+#include "userfiles/BoundedStateXml.h"
+#include "userfiles/PropertiesFileCheck.h"
 #include "userfiles/SettingsFileCheck.h"
+
+#include <juce_data_structures/juce_data_structures.h>
 
 #include <filesystem>
 
@@ -93,5 +100,102 @@ TEST (SettingsFileCheck, NeverReplacesAnEarlierSetAsideFile)
     asides.sort (false);
     EXPECT_EQ (namesIn (scratch.get()), asides);
     EXPECT_EQ (asides.size(), 3);
+}
+// JUCE's compressed layout: "CPRP", then the binary layout through zlib.
+std::string compressedSettings (const std::string& binary)
+{
+    juce::MemoryOutputStream out;
+    out.write ("CPRP", 4);
+    {
+        juce::GZIPCompressorOutputStream zlib (out);
+        zlib.write (binary.data() + 4, binary.size() - 4);
+    }
+    return { static_cast<const char*> (out.getData()), out.getDataSize() };
+}
+
+// A file JUCE itself writes in each of its layouts, with values of every
+// kind the Standalone keeps, stays where it is.
+TEST (SettingsFileCheck, LeavesSettingsAsJuceWritesThemInEachLayoutAlone)
+{
+    using Format = juce::PropertiesFile::StorageFormat;
+    for (const auto format : { Format::storeAsXML, Format::storeAsBinary, Format::storeAsCompressedBinary })
+    {
+        SCOPED_TRACE (static_cast<int> (format));
+        const ScratchFolder scratch;
+        juce::PropertiesFile::Options options;
+        options.applicationName = "app";
+        options.filenameSuffix = ".settings";
+        options.folderName = scratch.get().getFullPathName();
+        options.storageFormat = format;
+        const auto settings = options.getDefaultFile();
+        {
+            juce::PropertiesFile file (options);
+            juce::XmlElement setup ("DEVICESETUP");
+            setup.setAttribute ("deviceType", "ALSA");
+            setup.setAttribute ("audioOutputDeviceName", juce::String::fromUTF8 ("caf\xc3\xa9 <out> & more"));
+            file.setValue ("audioSetup", &setup);
+            file.setValue ("filterState", rawStateBlock ("<Parameters stateVersion=\"1\"/>").toBase64Encoding());
+            file.setValue ("lastStateFile", "/home/someone/R&B <take 2>.xml");
+            file.setValue ("shouldMuteInput", true);
+            ASSERT_TRUE (file.save());
+        }
+        const auto before = testsupport::bytesOf (settings);
+        ASSERT_FALSE (before.empty());
+
+        EXPECT_TRUE (isSafePropertiesFile (before));
+        EXPECT_EQ (setAsideUnreadableSettings (settings), juce::File());
+        EXPECT_EQ (testsupport::bytesOf (settings), before);
+    }
+}
+
+// Files that pass as files, but hold a value JUCE would parse or decode into
+// a hang, a crash or an abort: set aside, kept as they were.
+TEST (SettingsFileCheck, SetsAsideAFileWithAnyValueJuceCannotReadSafely)
+{
+    auto cases = testsupport::damagedSettings();
+    cases.push_back ({ "compressed, audioSetup nested 170000 deep",
+                       compressedSettings (testsupport::binarySettings ({ { "audioSetup", testsupport::repeatedText ("<a>", 170'000) } })) });
+    cases.push_back ({ "compressed, inflating past the size limit",
+                       compressedSettings (testsupport::binarySettings ({ { "x", std::string (maxSettingsBytes, 'x') } })) });
+
+    for (const auto& damaged : cases)
+    {
+        SCOPED_TRACE (damaged.name);
+        ASSERT_LE (damaged.bytes.size(), maxSettingsBytes);
+        const ScratchFolder scratch;
+        const auto settings = scratch / "app.settings";
+        ASSERT_TRUE (settings.replaceWithData (damaged.bytes.data(), damaged.bytes.size()));
+
+        EXPECT_FALSE (isSafePropertiesFile (damaged.bytes));
+        const auto aside = setAsideUnreadableSettings (settings);
+        EXPECT_FALSE (ScratchFolder::isPresent (settings));
+        EXPECT_EQ (testsupport::bytesOf (aside), damaged.bytes);
+    }
+}
+
+// The size before the '.' is what JUCE's decoder allocates.
+TEST (SettingsFileCheck, ABase64BlockIsBoundedByItsTextAndTheLimit)
+{
+    const std::pair<const char*, bool> table[] {
+        { "", true },                 // JUCE decodes nothing without a '.'
+        { "no dot at all", true },
+        { "0.", true },
+        { "1.AA", true },
+        { "3.AAAA", true },
+        { "4.AAAA", false },          // four characters hold three bytes
+        { "-1.AAAA", false },
+        { "+1.AA", false },
+        { " 1.AA", false },
+        { ".AAAA", false },
+        { "12345678901.AAAA", false }, // more digits than an int holds
+        { "2000000000.AAAA", false },
+    };
+    for (const auto& [text, bounded] : table)
+        EXPECT_EQ (isBoundedBase64Block (text, maxStateBlockBytes), bounded) << text;
+
+    const auto atLimit = std::to_string (maxStateBlockBytes) + "." + std::string (maxStateBlockBytes / 3 * 4 + 4, 'A');
+    const auto pastLimit = std::to_string (maxStateBlockBytes + 1) + "." + std::string (maxStateBlockBytes / 3 * 4 + 8, 'A');
+    EXPECT_TRUE (isBoundedBase64Block (atLimit, maxStateBlockBytes));
+    EXPECT_FALSE (isBoundedBase64Block (pastLimit, maxStateBlockBytes));
 }
 } // namespace
