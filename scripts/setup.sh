@@ -4,7 +4,8 @@
 #      are present),
 #   2. fetches Debian's JUCE 8.0.6 source package through a private apt
 #      configuration (the system's apt sources are never touched), verifies it
-#      and unpacks it with Debian's patches into external/juce,
+#      and unpacks it with Debian's patches into external/juce, then applies
+#      our own few fixes from scripts/juce-patches,
 #   3. fetches the Figtree fonts from the npm registry into external/fonts,
 #   4. builds Steinberg's VST3 validator from Debian's vst3sdk sources
 #      (scripts/setup-vst3-validator.sh) into the cache folder.
@@ -23,6 +24,9 @@ source "$ROOT/scripts/lib/cache-folder.sh"
 JUCE_VERSION="8.0.6+ds-2"
 JUCE_DSC="juce_${JUCE_VERSION}.dsc"
 FIGTREE_PACKAGE="@expo-google-fonts/figtree@0.4.1"
+# Our fixes to JUCE (scripts/juce-patches), applied in this order after
+# Debian's patches, each checked against its pinned digest first.
+JUCE_PATCH_SUMS="aebb283d9465eb99b7a6f8554424ffca97642d45a6ae79da00e9323fe997191f  lv2-state-size.patch"
 
 TAG=setup; source "$ROOT/scripts/lib/messages.sh"
 
@@ -34,7 +38,7 @@ PACKAGES=(
   libxcursor-dev libxcomposite-dev libfreetype-dev libfontconfig1-dev
   libcurl4-openssl-dev libpng-dev libjpeg-dev zlib1g-dev libflac-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth lilv-utils serdi xz-utils ca-certificates
+  xvfb xauth lilv-utils serdi xz-utils ca-certificates patch
   clang libclang-rt-14-dev
   file librsvg2-bin desktop-file-utils man-db
   libjack-jackd2-dev jackd2 lv2-dev sordi lintian appstream
@@ -103,7 +107,9 @@ SRC
 fetch_juce() {
   local apt_dir="$CACHE/apt" dl="$CACHE/downloads/juce"
   local dest="$ROOT/external/juce" stamp="$ROOT/external/juce/.emberline-juce-version"
-  if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$JUCE_VERSION" ]; then
+  # A tree unpacked with other patches, or none, is unpacked again.
+  local wanted="$JUCE_VERSION"$'\n'"$JUCE_PATCH_SUMS"
+  if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$wanted" ]; then
     say "JUCE $JUCE_VERSION already unpacked in external/juce"; return
   fi
   check_disk 600 "$CACHE"
@@ -132,8 +138,15 @@ SUMS
   # the inline signature; the digests above are the check that counts.
   dpkg-source --no-copy -x "$dl/$JUCE_DSC" "$ROOT/external/juce.tmp" >"$CACHE/dpkg-source.log" 2>&1 \
     || fail "dpkg-source could not unpack $dl/$JUCE_DSC (see $CACHE/dpkg-source.log)"
+  (cd "$ROOT/scripts/juce-patches" && sha256sum --quiet -c - <<<"$JUCE_PATCH_SUMS") \
+    || fail "a patch in scripts/juce-patches does not match its pinned digest in setup.sh"
+  local name
+  while read -r _ name; do
+    patch --batch --forward --quiet -p1 -d "$ROOT/external/juce.tmp" <"$ROOT/scripts/juce-patches/$name" >>"$CACHE/dpkg-source.log" 2>&1 \
+      || fail "scripts/juce-patches/$name does not apply to JUCE $JUCE_VERSION (see $CACHE/dpkg-source.log)"
+  done <<<"$JUCE_PATCH_SUMS"
   mv "$ROOT/external/juce.tmp" "$dest"
-  echo "$JUCE_VERSION" > "$stamp"
+  echo "$wanted" > "$stamp"
 }
 
 # Figtree is OFL-licensed and not ours to commit: taken from the npm registry.

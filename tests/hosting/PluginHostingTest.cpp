@@ -318,4 +318,60 @@ TEST_P (PluginHosting, SurvivesDestructionRightAfterAnOversamplingChange)
     }
 }
 
+// JUCE's LV2 wrapper decodes the saved state's text ("size.base64") before
+// the plug-in sees it, and allocated whatever size the text declared: -1
+// aborted the host with std::bad_alloc. A state declaring a size it cannot
+// have is refused whole and the instance keeps its settings; the same state
+// with its own size still restores.
+TEST_P (PluginHosting, AnLv2StateDeclaringAnImpossibleSizeIsRefused)
+{
+    if (! isLv2())
+        GTEST_SKIP() << "only LV2 keeps the state as text";
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepareToPlay (rate, blockSize);
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::MidiBuffer midi;
+    // LV2 hands changes over with a run, both ways.
+    const auto settle = [&]
+    {
+        for (int run = 0; run < 4; ++run)
+        {
+            block.clear();
+            plugin->processBlock (block, midi);
+            deliverQueuedMessages();
+        }
+    };
+    auto* inputGain = findParameter (*plugin, 0);
+    inputGain->setValue (0.25f);
+    settle();
+    juce::MemoryBlock saved;
+    plugin->getStateInformation (saved);
+    const auto state = saved.toString();
+    const int open = state.indexOfChar (state.indexOf ("StateString>"), '"');
+    const int close = state.indexOfChar (open + 1, '"');
+    ASSERT_GT (open, 0) << state;
+    ASSERT_GT (close, open) << state;
+    const auto text = state.substring (open + 1, close);
+    const auto payload = text.fromFirstOccurrenceOf (".", false, false);
+    ASSERT_TRUE (text.upToFirstOccurrenceOf (".", false, false).containsOnly ("0123456789")) << text;
+
+    inputGain->setValue (0.75f);
+    settle();
+    for (const auto& declared : { juce::String ("-1"), juce::String ("99999999999"), juce::String ("2000000000"),
+                                  juce::String (payload.length()), juce::String ("+1"), juce::String() })
+    {
+        SCOPED_TRACE (declared);
+        const auto damaged = state.replaceSection (open + 1, close - open - 1, declared + "." + payload);
+        plugin->setStateInformation (damaged.toRawUTF8(), (int) damaged.getNumBytesAsUTF8());
+        settle();
+        EXPECT_FLOAT_EQ (inputGain->getValue(), 0.75f);
+    }
+
+    plugin->setStateInformation (state.toRawUTF8(), (int) state.getNumBytesAsUTF8());
+    settle();
+    EXPECT_FLOAT_EQ (inputGain->getValue(), 0.25f);
+    plugin->releaseResources();
+}
+
 INSTANTIATE_TEST_SUITE_P (Formats, PluginHosting, testing::Values ("VST3", "LV2"));
