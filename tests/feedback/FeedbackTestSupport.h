@@ -1,21 +1,18 @@
 #pragma once
 
 #include "tests/support/FileBytes.h"
+#include "tests/support/RawNames.h"
 
 #include <juce_core/juce_core.h>
 
-#include <algorithm>
 #include <chrono>
-#include <dirent.h>
 #include <fcntl.h>
 #include <functional>
 #include <linux/fs.h>
 #include <string>
-#include <string_view>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace testsupport
 {
@@ -78,53 +75,6 @@ inline std::string messageJson (const std::string& id, const std::string& text)
            "  \"plugin\": \"CorvaneModel Emberline\",\r\n  \"version\": \"1.0.0\",\r\n  \"format\": \"VST3\",\r\n"
            "  \"host\": \"Unknown\",\r\n  \"os\": \"Linux\"\r\n}";
 }
-
-// The names in a folder as stored, listed without JUCE, whose listing cannot
-// take names that are not UTF-8.
-inline std::vector<std::string> rawNamesIn (const juce::File& folder)
-{
-    std::vector<std::string> names;
-    if (auto* stream = ::opendir (folder.getFullPathName().toRawUTF8()))
-    {
-        while (const auto* entry = ::readdir (stream))
-            if (std::string_view (entry->d_name) != "." && std::string_view (entry->d_name) != "..")
-                names.emplace_back (entry->d_name);
-        ::closedir (stream);
-    }
-    std::sort (names.begin(), names.end());
-    return names;
-}
-
-// Writes folder/name for any bytes of a name, those JUCE cannot hold included.
-inline bool writeRawFile (const juce::File& folder, std::string_view name, const std::string& bytes)
-{
-    const auto path = folder.getFullPathName().toStdString() + "/" + std::string (name);
-    const int fd = ::open (path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    const bool written = ::write (fd, bytes.data(), bytes.size()) == static_cast<ssize_t> (bytes.size());
-    ::close (fd);
-    return written;
-}
-
-// Removes every entry of a folder whose name is no UTF-8 JUCE could list, so
-// that the folder can be removed through JUCE afterwards.
-class RawNamesRemover
-{
-public:
-    explicit RawNamesRemover (juce::File folderToClear) : folder (std::move (folderToClear)) {}
-    ~RawNamesRemover()
-    {
-        for (const auto& name : rawNamesIn (folder))
-            ::unlink ((folder.getFullPathName().toStdString() + "/" + name).c_str());
-    }
-
-    RawNamesRemover (const RawNamesRemover&) = delete;
-    RawNamesRemover& operator= (const RawNamesRemover&) = delete;
-
-private:
-    juce::File folder;
-};
 
 // Makes a folder's entries impossible to remove or rename for one scope, as
 // an outbox left owned by another user is: by its permissions, or for root,

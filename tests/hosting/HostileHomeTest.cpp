@@ -3,6 +3,9 @@
 // editor opens and closes within seconds, and nothing outside that home is
 // read or created. Each run is a separate host process (under Xvfb when
 // there is no display), so the plug-in sees the hostile home from its start.
+#include "tests/support/HostileText.h"
+#include "tests/support/RawNames.h"
+
 #include <juce_core/juce_core.h>
 
 #include <gtest/gtest.h>
@@ -10,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -74,6 +78,9 @@ struct HostileHome
     std::function<void (const juce::File& home, const juce::File& config, const juce::File& outside)> plant;
     // What must hold in the home afterwards.
     std::function<void (const juce::File& home, const juce::File& config)> check;
+    // An environment variable the host gets as a path that is not UTF-8, in
+    // place of its value in the home.
+    const char* variableNotUtf8 = nullptr;
 };
 
 void link (const juce::File& from, const juce::File& target)
@@ -132,6 +139,62 @@ const HostileHome homes[] {
           EXPECT_FALSE (isPresent (home.getChildFile ("Ashgrove Plugins")));
           EXPECT_FALSE (feedbackFolderIn (config).getChildFile ("state.json").isSymbolicLink());
       } },
+    { "outbox names that are not UTF-8",
+      [] (const juce::File&, const juce::File& config, const juce::File&) {
+          const auto outbox = feedbackFolderIn (config).getChildFile ("outbox");
+          ASSERT_TRUE (outbox.createDirectory());
+          for (const auto& hostile : testsupport::invalidUtf8Texts)
+          {
+              ASSERT_TRUE (testsupport::writeRawFile (outbox, std::string (hostile.bytes) + ".json", validMessage));
+              ASSERT_TRUE (testsupport::writeRawFile (outbox, std::string (hostile.bytes), "not a message"));
+          }
+      },
+      [] (const juce::File&, const juce::File& config) {
+          const auto outbox = feedbackFolderIn (config).getChildFile ("outbox");
+          for (const auto& name : testsupport::rawNamesIn (outbox))
+              EXPECT_FALSE (name.size() >= 5 && name.compare (name.size() - 5, 5, ".json") == 0)
+                  << "an outbox name that is not UTF-8 was left as a message";
+          const testsupport::RawNamesRemover cleanUp (outbox);
+      } },
+    { "XDG_CONFIG_HOME not UTF-8",
+      [] (const juce::File&, const juce::File&, const juce::File&) {},
+      [] (const juce::File& home, const juce::File&) {
+          // The variable counts as unset: the folder in the home is used.
+          EXPECT_TRUE (feedbackFolderIn (home.getChildFile (".config")).getChildFile ("state.json").existsAsFile());
+      },
+      "XDG_CONFIG_HOME" },
+    { "HOME not UTF-8",
+      [] (const juce::File&, const juce::File&, const juce::File&) {},
+      [] (const juce::File&, const juce::File& config) {
+          EXPECT_TRUE (feedbackFolderIn (config).getChildFile ("state.json").existsAsFile());
+      },
+      "HOME" },
+};
+
+// Sets a variable to a path that is not UTF-8 for one scope, or does nothing.
+class VariableNotUtf8
+{
+public:
+    VariableNotUtf8 (const char* variableName, const juce::File& folder) : name (variableName)
+    {
+        if (name == nullptr)
+            return;
+        if (const auto* old = std::getenv (name))
+            previous = old;
+        ::setenv (name, (folder.getFullPathName().toStdString() + "/caf\xe9").c_str(), 1);
+    }
+    ~VariableNotUtf8()
+    {
+        if (name != nullptr)
+            previous ? (void) ::setenv (name, previous->c_str(), 1) : (void) ::unsetenv (name);
+    }
+
+    VariableNotUtf8 (const VariableNotUtf8&) = delete;
+    VariableNotUtf8& operator= (const VariableNotUtf8&) = delete;
+
+private:
+    const char* name;
+    std::optional<std::string> previous;
 };
 
 juce::String bundleFor (const juce::String& format, const juce::File& scratch)
@@ -158,7 +221,8 @@ TEST_P (HostileHomeHosting, TheEditorOpensAndClosesAndNothingOutsideTheHomeIsTou
         const juce::TemporaryFile scratchName;
         const auto scratch = scratchName.getFile();
         const auto home = scratch.getChildFile ("home");
-        const auto config = home.getChildFile ("settings elsewhere");
+        const auto variable = juce::String (planted.variableNotUtf8);
+        const auto config = home.getChildFile (variable == "XDG_CONFIG_HOME" ? ".config" : "settings elsewhere");
         const auto outside = scratch.getChildFile ("outside");
         ASSERT_TRUE (outside.getChildFile ("outbox").createDirectory());
         write (outside.getChildFile ("secret.json"), validMessage);
@@ -170,14 +234,22 @@ TEST_P (HostileHomeHosting, TheEditorOpensAndClosesAndNothingOutsideTheHomeIsTou
         planted.plant (home, config, outside);
         const auto bundle = bundleFor (format, scratch);
 
-        juce::StringArray command { "env", "HOME=" + home.getFullPathName(), "XDG_CONFIG_HOME=" + config.getFullPathName() };
+        juce::StringArray command { "env" };
+        if (variable != "HOME")
+            command.add ("HOME=" + home.getFullPathName());
+        if (variable != "XDG_CONFIG_HOME")
+            command.add ("XDG_CONFIG_HOME=" + config.getFullPathName());
         if (std::getenv ("DISPLAY") == nullptr)
             command.addArray (juce::StringArray { "xvfb-run", "-a" });
         command.addArray (juce::StringArray { HOSTILE_HOME_HOST, format, bundle });
 
         const AccessWatch watch { outside, outside.getChildFile ("outbox") };
         juce::ChildProcess host;
-        ASSERT_TRUE (host.start (command, 0));
+        {
+            // The host inherits it; this process reads it no more.
+            const VariableNotUtf8 hostile (planted.variableNotUtf8, home);
+            ASSERT_TRUE (host.start (command, 0));
+        }
         const bool finished = host.waitForProcessToFinish (60'000);
         if (! finished)
             host.kill();
