@@ -6,6 +6,8 @@
 #include "feedback/OutboxSendLock.h"
 #include "userfiles/OwnFolders.h"
 
+#include <algorithm>
+
 namespace beta
 {
 namespace
@@ -112,14 +114,18 @@ void FeedbackSender::postOutbox (const juce::File& passFolder,
         return; // another process is sending this outbox
 
     const OutboxDirectory outbox (passFolder);
-    const auto listing = outbox.list (shouldAbort);
+    auto listing = outbox.list (shouldAbort);
 
-    // Names the card never writes, and messages a pass claimed and was then
-    // cut off while posting (they may have arrived), go unsent.
+    // Names the card never writes go unsent.
     for (const auto& name : listing.foreignNames)
         outbox.remove (name);
+
+    // A message claimed by a pass whose process died while posting it may
+    // not have arrived: it is queued again (at worst it arrives twice).
     for (const auto& name : listing.claimed)
-        outbox.remove (name);
+        if (outbox.rename (name, OutboxDirectory::messageName (name)))
+            listing.messages.push_back (OutboxDirectory::messageName (name));
+    std::sort (listing.messages.begin(), listing.messages.end());
 
     for (const auto& name : listing.messages)
     {

@@ -26,12 +26,12 @@ public:
 
     // One pass over the outbox, worked through one descriptor of it
     // (OutboxDirectory): posts each message in order and removes it on a 2xx
-    // answer; removes unsent what is no message (isQueuedMessage), what has a
-    // name that is not UTF-8 and what an interrupted pass had claimed; keeps
-    // a file the system could not read; and ends the pass at the first
-    // failure, keeping that message and all later ones. A message is renamed
-    // aside before it is posted, so one that cannot be removed is never
-    // posted at all, and none twice.
+    // answer; removes unsent what is no message (isQueuedMessage) and what
+    // has a name that is not UTF-8; keeps a file the system could not read;
+    // and ends the pass at the first failure, keeping that message and all
+    // later ones. A message is claimed (renamed aside) before it is posted,
+    // so one that cannot be removed is never posted at all, and none twice;
+    // one claimed by a process that died while posting it is queued again.
     // Does nothing for an endpoint that endpointAllowed refuses, or while
     // another process is sending the same outbox. A redirect counts as a
     // failure: the message never goes anywhere but the checked endpoint.

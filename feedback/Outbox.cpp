@@ -35,10 +35,12 @@ juce::String isoTime (juce::int64 ms)
 juce::Array<juce::File> outboxFiles (const juce::File& folder)
 {
     const OutboxDirectory outbox (folder);
+    const auto listing = outbox.list ([] { return false; });
     juce::Array<juce::File> files;
-    for (const auto& name : outbox.list ([] { return false; }).messages)
-        if (const auto text = stringFromUtf8 (name))
-            files.add (folder.getChildFile ("outbox").getChildFile (*text));
+    for (const auto* names : { &listing.messages, &listing.claimed })
+        for (const auto& name : *names)
+            if (const auto text = stringFromUtf8 (name))
+                files.add (folder.getChildFile ("outbox").getChildFile (*text));
     return files;
 }
 

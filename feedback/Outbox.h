@@ -43,9 +43,10 @@ inline constexpr std::array<MessageField, 11> messageFields { {
 inline constexpr size_t maxMessageBytes = 32 * 1024;
 
 // The queued messages: the "*.json" entries directly in folder/"outbox"
-// whose names are UTF-8, in byte order of their names (OutboxDirectory). A
-// missing outbox gives an empty list, and so does a feedback folder or
-// outbox that is a link: nothing outside is ever listed.
+// whose names are UTF-8, in byte order of their names, then those being
+// posted under their claimed names (OutboxDirectory). A missing outbox gives
+// an empty list, and so does a feedback folder or outbox that is a link:
+// nothing outside is ever listed.
 juce::Array<juce::File> outboxFiles (const juce::File& folder);
 
 // Whether bytes hold a message as queueMessage writes it: a flat JSON object

@@ -83,17 +83,18 @@ OutboxDirectory::Listing OutboxDirectory::list (const std::function<bool()>& sho
             break;
 
         const std::string_view name (entry->d_name);
-        if (endsWith (name, claimedSuffix))
-            listing.claimed.emplace_back (name);
-        else if (! endsWith (name, messageSuffix))
+        // Both with a name before the suffix.
+        const bool claimed = name.size() > claimedSuffix.size() + 1 && name.front() == '.' && endsWith (name, claimedSuffix);
+        if (! claimed && (name.size() <= messageSuffix.size() || ! endsWith (name, messageSuffix)))
             continue;
-        else if (stringFromUtf8 (name))
-            listing.messages.emplace_back (name);
-        else
+        if (! stringFromUtf8 (name))
             listing.foreignNames.emplace_back (name);
+        else
+            (claimed ? listing.claimed : listing.messages).emplace_back (name);
     }
 
     std::sort (listing.messages.begin(), listing.messages.end());
+    std::sort (listing.claimed.begin(), listing.claimed.end());
     return listing;
 }
 
@@ -114,8 +115,13 @@ bool OutboxDirectory::rename (const std::string& from, const std::string& to) co
     return fd >= 0 && ::renameat (fd, from.c_str(), fd, to.c_str()) == 0;
 }
 
-std::string OutboxDirectory::claimedName (const std::string& messageName)
+std::string OutboxDirectory::claimedName (const std::string& message)
 {
-    return "." + messageName.substr (0, messageName.size() - messageSuffix.size()) + std::string (claimedSuffix);
+    return "." + message.substr (0, message.size() - messageSuffix.size()) + std::string (claimedSuffix);
+}
+
+std::string OutboxDirectory::messageName (const std::string& claimed)
+{
+    return claimed.substr (1, claimed.size() - 1 - claimedSuffix.size()) + std::string (messageSuffix);
 }
 } // namespace beta

@@ -32,10 +32,10 @@ public:
     {
         // The queued messages, "*.json" with UTF-8 names, in byte order.
         std::vector<std::string> messages;
-        // "*.json" names that are not UTF-8: never written by the card.
+        // "*.json" names, claimed ones included, that are not UTF-8: never
+        // written by the card.
         std::vector<std::string> foreignNames;
-        // Messages a pass had claimed for posting (see claimedName) when it
-        // was cut off.
+        // Messages claimed for posting (see claimedName), in byte order.
         std::vector<std::string> claimed;
     };
 
@@ -56,9 +56,10 @@ public:
     // Renames an entry within the outbox; false when it fails.
     bool rename (const std::string& from, const std::string& to) const;
 
-    // The hidden name a message is given while it is being posted: it is no
-    // longer listed as a message, so it is never posted twice.
-    static std::string claimedName (const std::string& messageName);
+    // The hidden name a message is given while it is being posted, so that
+    // it is no longer listed as a message; and the message's name again.
+    static std::string claimedName (const std::string& message);
+    static std::string messageName (const std::string& claimed);
 
 private:
     int fd = -1;

@@ -284,22 +284,6 @@ TEST (FeedbackSender, AMessageThatCannotBeRemovedIsNeverPostedTwice)
     EXPECT_TRUE (testsupport::rawNamesIn (temp.get().getChildFile ("outbox")).empty());
 }
 
-// A message being posted when its process died may have arrived: it is not
-// posted again, and it does not stay.
-TEST (FeedbackSender, AMessageClaimedByAnInterruptedPassIsNotPostedAgain)
-{
-    const TemporaryFolder temp;
-    const LoopbackHttpServer server ({}, 201);
-    putFile (temp.get(), ".a.json.posting", messageBody ("a"));
-    putFile (temp.get(), "b.json", messageBody ("b"));
-
-    beta::FeedbackSender sender;
-    sender.postOutbox (temp.get(), server.endpoint(), neverAbort);
-
-    EXPECT_EQ (bodiesOf (server.requests()), std::vector<std::string> { messageBody ("b") });
-    EXPECT_TRUE (testsupport::rawNamesIn (temp.get().getChildFile ("outbox")).empty());
-}
-
 TEST (FeedbackSender, AKickStartsTheThreadThatSendsWhatIsQueued)
 {
     const TemporaryFolder temp;
