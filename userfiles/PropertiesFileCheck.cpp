@@ -50,8 +50,7 @@ bool isSafeBinaryProperties (std::string_view data)
     auto remaining = static_cast<juce::int32> (juce::ByteOrder::littleEndianInt (data.data()));
     data.remove_prefix (4);
 
-    const auto nextString = [&data]
-    {
+    const auto nextString = [&data] {
         const auto end = data.find ('\0');
         const auto text = data.substr (0, end);
         data.remove_prefix (end == std::string_view::npos ? data.size() : end + 1);

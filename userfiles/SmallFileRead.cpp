@@ -13,7 +13,8 @@ using Outcome = SmallFileRead::Outcome;
 // ours; anything else is the system's failure.
 Outcome outcomeOfError (int error)
 {
-    return error == ENOENT ? Outcome::missing : error == ELOOP || error == ENOTDIR ? Outcome::refused : Outcome::failed;
+    return error == ENOENT ? Outcome::missing : error == ELOOP || error == ENOTDIR ? Outcome::refused
+                                                                                   : Outcome::failed;
 }
 } // namespace
 

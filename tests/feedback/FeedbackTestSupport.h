@@ -83,7 +83,8 @@ inline std::string messageJson (const std::string& id, const std::string& text)
 class UnwritableFolder
 {
 public:
-    explicit UnwritableFolder (const juce::File& folderToLock) : folder (folderToLock)
+    explicit UnwritableFolder (const juce::File& folderToLock)
+        : folder (folderToLock)
     {
         if (::geteuid() != 0)
         {

@@ -14,8 +14,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <future>
-#include <thread>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace

@@ -175,7 +175,8 @@ const HostileHome homes[] {
 class VariableNotUtf8
 {
 public:
-    VariableNotUtf8 (const char* variableName, const juce::File& folder) : name (variableName)
+    VariableNotUtf8 (const char* variableName, const juce::File& folder)
+        : name (variableName)
     {
         if (name == nullptr)
             return;

@@ -333,8 +333,7 @@ TEST_P (PluginHosting, AnLv2StateDeclaringAnImpossibleSizeIsRefused)
     juce::AudioBuffer<float> block (2, blockSize);
     juce::MidiBuffer midi;
     // LV2 hands changes over with a run, both ways.
-    const auto settle = [&]
-    {
+    const auto settle = [&] {
         for (int run = 0; run < 4; ++run)
         {
             block.clear();

@@ -28,8 +28,7 @@ inline pid_t startInHome (std::vector<std::string> argv,
             environment.push_back (entry);
     }
 
-    const auto pointers = [] (std::vector<std::string>& strings)
-    {
+    const auto pointers = [] (std::vector<std::string>& strings) {
         std::vector<char*> result;
         for (auto& s : strings)
             result.push_back (s.data());

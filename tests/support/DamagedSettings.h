@@ -29,7 +29,7 @@ inline std::string repeatedText (const std::string& s, size_t times)
 inline std::string xmlSettings (const std::string& key, const std::string& escapedValue)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n  <VALUE name=\"shouldMuteInput\" val=\"1\"/>\n  <VALUE name=\""
-           + key + "\" val=\"" + escapedValue + "\"/>\n</PROPERTIES>\n";
+        + key + "\" val=\"" + escapedValue + "\"/>\n</PROPERTIES>\n";
 }
 
 // JUCE's binary layout: "PROP", a little-endian count, then zero-terminated

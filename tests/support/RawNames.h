@@ -47,7 +47,9 @@ inline bool writeRawFile (const juce::File& folder, std::string_view name, const
 class RawNamesRemover
 {
 public:
-    explicit RawNamesRemover (juce::File folderToClear) : folder (std::move (folderToClear)) {}
+    explicit RawNamesRemover (juce::File folderToClear)
+        : folder (std::move (folderToClear))
+    {}
     ~RawNamesRemover()
     {
         for (const auto& name : rawNamesIn (folder))

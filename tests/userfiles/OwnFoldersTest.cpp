@@ -1,7 +1,7 @@
+#include "userfiles/OwnFolders.h"
 #include "feedback/FeedbackState.h"
 #include "tests/support/HostileText.h"
 #include "tests/userfiles/ScratchFolder.h"
-#include "userfiles/OwnFolders.h"
 #include "userfiles/SkinPreferences.h"
 
 #include <pwd.h>

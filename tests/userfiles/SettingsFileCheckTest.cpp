@@ -1,10 +1,10 @@
+#include "userfiles/SettingsFileCheck.h"
 #include "tests/support/DamagedSettings.h"
 #include "tests/support/DamagedStates.h"
 #include "tests/support/FileBytes.h"
 #include "tests/userfiles/ScratchFolder.h"
 #include "userfiles/BoundedStateXml.h"
 #include "userfiles/PropertiesFileCheck.h"
-#include "userfiles/SettingsFileCheck.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -177,12 +177,12 @@ TEST (SettingsFileCheck, SetsAsideAFileWithAnyValueJuceCannotReadSafely)
 TEST (SettingsFileCheck, ABase64BlockIsBoundedByItsTextAndTheLimit)
 {
     const std::pair<const char*, bool> table[] {
-        { "", true },                 // JUCE decodes nothing without a '.'
+        { "", true }, // JUCE decodes nothing without a '.'
         { "no dot at all", true },
         { "0.", true },
         { "1.AA", true },
         { "3.AAAA", true },
-        { "4.AAAA", false },          // four characters hold three bytes
+        { "4.AAAA", false }, // four characters hold three bytes
         { "-1.AAAA", false },
         { "+1.AA", false },
         { " 1.AA", false },

@@ -1,5 +1,5 @@
-#include "tests/support/HostileText.h"
 #include "userfiles/Utf8Check.h"
+#include "tests/support/HostileText.h"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +14,15 @@ TEST (Utf8Check, ValidTextBecomesTheSameBytes)
     const std::string_view valid[] {
         ""sv,
         "plain.json"sv,
-        "caf\xc3\xa9"sv,           // U+00E9
-        "\xc2\x80"sv,              // U+0080, the first two-byte character
-        "\xe0\xa0\x80"sv,          // U+0800, the first three-byte character
-        "\xed\x9f\xbf"sv,          // U+D7FF, just below the surrogates
-        "\xee\x80\x80"sv,          // U+E000, just above them
-        "\xef\xbf\xbf"sv,          // U+FFFF
-        "\xf0\x90\x80\x80"sv,      // U+10000, the first four-byte character
+        "caf\xc3\xa9"sv,            // U+00E9
+        "\xc2\x80"sv,               // U+0080, the first two-byte character
+        "\xe0\xa0\x80"sv,           // U+0800, the first three-byte character
+        "\xed\x9f\xbf"sv,           // U+D7FF, just below the surrogates
+        "\xee\x80\x80"sv,           // U+E000, just above them
+        "\xef\xbf\xbf"sv,           // U+FFFF
+        "\xf0\x90\x80\x80"sv,       // U+10000, the first four-byte character
         "\xf0\x9f\x8e\x9b .json"sv, // an emoji
-        "\xf4\x8f\xbf\xbf"sv,      // U+10FFFF, the last code point
+        "\xf4\x8f\xbf\xbf"sv,       // U+10FFFF, the last code point
     };
     for (const auto bytes : valid)
     {
