@@ -117,11 +117,16 @@ bool OutboxDirectory::rename (const std::string& from, const std::string& to) co
 
 std::string OutboxDirectory::claimedName (const std::string& message)
 {
-    return "." + message.substr (0, message.size() - messageSuffix.size()) + std::string (claimedSuffix);
+    std::string claimed = ".";
+    claimed.append (message, 0, message.size() - messageSuffix.size());
+    claimed.append (claimedSuffix);
+    return claimed;
 }
 
 std::string OutboxDirectory::messageName (const std::string& claimed)
 {
-    return claimed.substr (1, claimed.size() - 1 - claimedSuffix.size()) + std::string (messageSuffix);
+    std::string message (claimed, 1, claimed.size() - 1 - claimedSuffix.size());
+    message.append (messageSuffix);
+    return message;
 }
 } // namespace beta
