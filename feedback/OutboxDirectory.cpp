@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace beta
@@ -30,6 +31,14 @@ int openFolderAt (int parentFd, const char* name)
     return ::openat (parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
 }
 } // namespace
+
+bool OutboxDirectory::isFolder (const dirent& entry) const
+{
+    if (entry.d_type != DT_UNKNOWN)
+        return entry.d_type == DT_DIR;
+    struct stat info {};
+    return ::fstatat (fd, entry.d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR (info.st_mode);
+}
 
 OutboxDirectory::OutboxDirectory (const juce::File& feedbackFolder)
 {
@@ -85,7 +94,7 @@ OutboxDirectory::Listing OutboxDirectory::list (const std::function<bool()>& sho
         const std::string_view name (entry->d_name);
         // Both with a name before the suffix.
         const bool claimed = name.size() > claimedSuffix.size() + 1 && name.front() == '.' && endsWith (name, claimedSuffix);
-        if (! claimed && (name.size() <= messageSuffix.size() || ! endsWith (name, messageSuffix)))
+        if ((! claimed && (name.size() <= messageSuffix.size() || ! endsWith (name, messageSuffix))) || isFolder (*entry))
             continue;
         if (! stringFromUtf8 (name))
             listing.foreignNames.emplace_back (name);

@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <dirent.h>
 #include <functional>
 #include <string>
 #include <vector>
@@ -42,8 +43,8 @@ public:
     // At most this many entries are listed at a time; later passes take the rest.
     static constexpr size_t maxListedEntries = 10000;
 
-    // The outbox's entries, without following or opening any. Stops early,
-    // with what it has found, when shouldAbort says so.
+    // The outbox's entries, folders left out, without following or opening
+    // any. Stops early, with what it has found, when shouldAbort says so.
     Listing list (const std::function<bool()>& shouldAbort) const;
 
     // The entry read as readSmallFileAt reads it.
@@ -62,6 +63,9 @@ public:
     static std::string messageName (const std::string& claimed);
 
 private:
+    // A folder is never a message, whatever its name: it is left alone.
+    bool isFolder (const dirent& entry) const;
+
     int fd = -1;
 };
 } // namespace beta
