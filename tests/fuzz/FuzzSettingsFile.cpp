@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         return 0;
     }
 
-    const juce::PropertiesFile settings (options);
+    juce::PropertiesFile settings (options);
     for (const auto& key : settings.getAllProperties().getAllKeys())
         settings.getXmlValue (key);
     juce::MemoryBlock state;
