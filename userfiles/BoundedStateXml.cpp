@@ -74,6 +74,7 @@ private:
     int depth = 0;
     int elements = 0;
     int attributes = 0;
+    int entities = 0;
 
     char at (size_t i) const { return i < text.size() ? text[i] : '\0'; }
     bool startsWith (std::string_view s) const { return text.substr (pos, s.size()) == s; }
@@ -116,6 +117,8 @@ private:
     // entity into markup of its own.
     bool skipEntity()
     {
+        if (++entities > maxStateXmlEntities)
+            return false;
         for (std::string_view named : { "&amp;", "&quot;", "&apos;", "&lt;", "&gt;" })
             if (startsWithIgnoringCase (named))
             {

@@ -29,11 +29,16 @@ constexpr int maxStateXmlDepth = 32;
 constexpr int maxStateXmlElements = 4096;
 constexpr int maxStateXmlAttributes = 8192;
 
+// A state or a settings file holds hardly any entity references. JUCE's
+// parser takes time quadratic in those of one attribute or text: 170,000 of
+// them, which fit in 1 MB, hold it for seconds.
+constexpr int maxStateXmlEntities = 4096;
+
 // True when `text` (up to numBytes or its first zero byte) is valid UTF-8,
-// small enough, nests no deeper than maxStateXmlDepth, has no more elements
-// and attributes in all than allowed above, and holds only what a state
-// ever holds: an optional XML declaration, comments, elements, attributes,
-// text and the predefined or numeric entities. Processing instructions,
+// small enough, nests no deeper than maxStateXmlDepth, has no more elements,
+// attributes and entity references in all than allowed above, and holds
+// only what a state ever holds: an optional XML declaration, comments,
+// elements, attributes, text and the predefined or numeric entities. Processing instructions,
 // DTDs and other entities are refused. Only the first element is looked at,
 // as the parser reads no further.
 bool isBoundedStateXml (const char* text, size_t numBytes);

@@ -68,6 +68,7 @@ inline std::vector<DamagedState> damagedStates()
         { "unknown entity in an attribute", head + "<PARAM id=\"inputGain\" value=\"7&x\"/><b c=\";\"/>" + tail },
         { "too many elements", head + param + repeated ("<b/>", 4095) + tail },
         { "too many attributes", head.substr (0, head.size() - 1) + attributes (8189) + ">" + param + tail },
+        { "too many entities", head + "<PARAM id=\"inputGain\" value=\"7\" note=\"" + repeated ("&amp;", 4097) + "\"/>" + tail },
         { "larger than any state", head + param + "<!--" + std::string (1 << 20, ' ') + "-->" + tail },
         { "invalid UTF-8", head.substr (0, head.size() - 1) + " name=\"\xc3\x28\">" + param + tail },
         { "overlong UTF-8", head.substr (0, head.size() - 1) + " name=\"\xc0\xaf\">" + param + tail },
