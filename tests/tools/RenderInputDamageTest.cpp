@@ -223,16 +223,16 @@ TEST_F (RenderToolTest, SparseMetadataOfGigabytesIsSteppedOverInBoundedMemory)
         const auto head = format (1, 1, 16);
         const auto data = samples16 (48000);
         {
-            juce::FileOutputStream out (file);
-            ASSERT_TRUE (out.openedOk());
-            out.write ("RIFF", 4);
-            out.writeInt ((int) (4 + head.getSize() + 8 + metadataBytes + data.getSize()));
-            out.write ("WAVE", 4);
-            out << head;
-            out.write (tag, 4);
-            out.writeInt ((int) metadataBytes);
-            ASSERT_TRUE (out.setPosition (12 + (juce::int64) head.getSize() + 8 + metadataBytes));
-            out << data;
+            juce::FileOutputStream stream (file);
+            ASSERT_TRUE (stream.openedOk());
+            stream.write ("RIFF", 4);
+            stream.writeInt ((int) (4 + head.getSize() + 8 + metadataBytes + data.getSize()));
+            stream.write ("WAVE", 4);
+            stream << head;
+            stream.write (tag, 4);
+            stream.writeInt ((int) metadataBytes);
+            ASSERT_TRUE (stream.setPosition (12 + (juce::int64) head.getSize() + 8 + metadataBytes));
+            stream << data;
         }
         ASSERT_GT (file.getSize(), (juce::int64) metadataBytes);
 
