@@ -43,8 +43,8 @@ public:
     // The latency the model adds in a mode, in host samples.
     static constexpr int latencyFor (Oversampling mode) noexcept { return mode == Oversampling::fourTimes ? 39 : 0; }
 
-    // Sizes the ramps, DC blocker and (in 4x) the work buffers for the spec,
-    // then configures the circuit. Not for the audio thread while this model
+    // Sizes the ramps, DC blocker and (in 4x) the work buffers for the rate,
+    // largest block and mode given, then configures the circuit. Not for the audio thread while this model
     // processes. When the 4x buffers cannot be had, the model runs at the
     // host rate and says so through oversampling() and latency().
     void prepareToPlay (const ModelSpec& spec) noexcept;
