@@ -48,11 +48,11 @@ enum class Audio
 
 struct SimulatedSession
 {
-    SimulatedSession (int width, bool vintage, Audio audioKind)
+    SimulatedSession (int width, SkinId skin, Audio audioKind)
         : programme (audioKind == Audio::programme ? makeDemoProgramme (rate).samples : juce::AudioBuffer<float> (2, blockSize))
     {
         initialiseEditorWorld();
-        PluginEditor::storeSkinChoice (vintage);
+        PluginEditor::storeSkinChoice (skin);
         if (audioKind == Audio::silence)
             programme.clear();
         if (auto* oversampling = processor.getValueTreeState().getParameter (corvane::ParamID::Oversampling))
@@ -121,11 +121,11 @@ int countTooltipWindows (juce::Component& component)
     return count;
 }
 
-// Args: width, Vintage (0 or 1), programme audio (0: silence).
+// Args: width, skin (skinArgument), programme audio (0: silence).
 void editorOnItsOwn (benchmark::State& state)
 {
     const int width = static_cast<int> (state.range (0));
-    const bool vintage = state.range (1) != 0;
+    const auto& skin = skinOfArgument (state.range (1));
     const auto audio = state.range (2) != 0 ? Audio::programme : Audio::silence;
     constexpr int settleMs = 3000, measureMs = 10000;
 
@@ -134,7 +134,7 @@ void editorOnItsOwn (benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        SimulatedSession session (width, vintage, audio);
+        SimulatedSession session (width, skin.id, audio);
         session.run (settleMs);
         session.log->resetTotals();
         session.timers->resetCount();
@@ -156,19 +156,19 @@ void editorOnItsOwn (benchmark::State& state)
     // JUCE's tooltip window runs a 123 ms timer of its own while it exists,
     // which the simulation cannot see or fire.
     state.counters["tooltip_windows"] = tooltipWindows;
-    state.SetLabel (std::string (vintage ? "Vintage" : "Modern") + ", " + std::to_string (width) + " px, "
+    state.SetLabel (skin.name.toStdString() + ", " + std::to_string (width) + " px, "
                     + (audio == Audio::programme ? "programme" : "silence"));
 }
 
-// Args: number of editors, Vintage (0 or 1). Editors of 1200 px on a display
+// Args: number of editors, skin (skinArgument). Editors of 1200 px on a display
 // of scale 1, each painted whole once; MB_above_none is the process's
 // resident memory with them open less that with their processors alone.
 void editorsInOneProcess (benchmark::State& state)
 {
     const auto count = static_cast<size_t> (state.range (0));
-    const bool vintage = state.range (1) != 0;
+    const auto& skin = skinOfArgument (state.range (1));
     initialiseEditorWorld();
-    PluginEditor::storeSkinChoice (vintage);
+    PluginEditor::storeSkinChoice (skin.id);
 
     double above = 0.0;
     for (auto _ : state)
@@ -192,10 +192,10 @@ void editorsInOneProcess (benchmark::State& state)
         above = statusMegabytes ("VmRSS:") - none;
     }
     state.counters["MB_above_none"] = above;
-    state.SetLabel (std::to_string (count) + (vintage ? " Vintage" : " Modern") + " editors, 1200 px");
+    state.SetLabel (std::to_string (count) + " " + skin.name.toStdString() + " editors, 1200 px");
 }
 } // namespace
 
 // Memory first, while the process holds nothing else.
-BENCHMARK (editorsInOneProcess)->ArgsProduct ({ { 1, 2, 4 }, { 1, 0 } })->Iterations (1)->Unit (benchmark::kMillisecond);
-BENCHMARK (editorOnItsOwn)->ArgsProduct ({ { 600, 1200 }, { 0, 1 }, { 0, 1 } })->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (editorsInOneProcess)->ArgsProduct ({ { 1, 2, 4 }, { skinArgument (SkinId::vintage), skinArgument (SkinId::modern) } })->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (editorOnItsOwn)->ArgsProduct ({ { 600, 1200 }, everySkinArgument(), { 0, 1 } })->Iterations (1)->Unit (benchmark::kMillisecond);

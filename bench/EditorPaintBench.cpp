@@ -21,8 +21,6 @@
 
 namespace
 {
-const char* skinName (bool vintage) { return vintage ? "Vintage" : "Modern"; }
-
 // A processor playing a hot low sine, and its open editor of the given width
 // and skin, past its opening fade, with the scope's history full and its
 // scales settled.
@@ -31,10 +29,10 @@ struct OpenEditor
     static constexpr double rate = 48000.0;
     static constexpr int tickSamples = 1584; // 33 ms
 
-    OpenEditor (int width, bool vintage)
+    OpenEditor (int width, SkinId skin)
     {
         initialiseEditorWorld();
-        PluginEditor::storeSkinChoice (vintage);
+        PluginEditor::storeSkinChoice (skin);
         processor.prepareToPlay (rate, tickSamples);
         editor = openHeadlessEditor (processor, width);
         log = &RepaintLog::attachTo (*editor);
@@ -83,25 +81,28 @@ void setFrameCounters (benchmark::State& state)
 }
 
 int width (const benchmark::State& state) { return static_cast<int> (state.range (0)); }
-bool vintage (const benchmark::State& state) { return state.range (1) != 0; }
+const Skin& skin (const benchmark::State& state)
+{
+    return skinOfArgument (state.range (1));
+}
 
 std::string label (const benchmark::State& state, const std::string& what)
 {
-    return what + ", " + skinName (vintage (state)) + ", " + std::to_string (width (state)) + " px";
+    return what + ", " + skin (state).name.toStdString() + ", " + std::to_string (width (state)) + " px";
 }
 
 void paintWholeEditor (benchmark::State& state)
 {
-    OpenEditor open (width (state), vintage (state));
+    OpenEditor open (width (state), skin (state).id);
     for (auto _ : state)
         open.paintAll();
     setFrameCounters (state);
-    state.SetLabel (label (state, vintage (state) ? "whole editor" : "whole editor, scope full"));
+    state.SetLabel (label (state, open.scope != nullptr && open.scope->isVisible() ? "whole editor, scope full" : "whole editor"));
 }
 
 void scopeTickWithRepaint (benchmark::State& state)
 {
-    OpenEditor open (width (state), false);
+    OpenEditor open (width (state), SkinId::modern);
     if (open.scope == nullptr)
     {
         state.SkipWithError ("the editor has no B-H scope");
@@ -125,7 +126,7 @@ void scopeTickWithRepaint (benchmark::State& state)
 // automation would move it, and what that repaints.
 void knobValueChange (benchmark::State& state)
 {
-    OpenEditor open (width (state), vintage (state));
+    OpenEditor open (width (state), skin (state).id);
     auto* knob = dynamic_cast<juce::Slider*> (findComponentWithId (*open.editor, corvane::ParamID::Hysteresis));
     if (knob == nullptr)
     {
@@ -148,7 +149,7 @@ void knobValueChange (benchmark::State& state)
 // and back.
 void skinFadeTick (benchmark::State& state)
 {
-    OpenEditor open (width (state), vintage (state));
+    OpenEditor open (width (state), skin (state).id);
     auto* editor = dynamic_cast<PluginEditor*> (open.editor.get());
     auto* skin = dynamic_cast<juce::Button*> (findComponentWithId (*editor, "skin"));
     if (skin == nullptr)
@@ -179,7 +180,7 @@ void skinFadeTick (benchmark::State& state)
 void openAtDoubleScale (benchmark::State& state)
 {
     initialiseEditorWorld();
-    PluginEditor::storeSkinChoice (vintage (state));
+    PluginEditor::storeSkinChoice (skin (state).id);
     PluginProcessor processor;
     double resident = 0.0, peak = 0.0;
     for (auto _ : state)
@@ -205,9 +206,10 @@ void openAtDoubleScale (benchmark::State& state)
 }
 } // namespace
 
-// Opening first, while the process holds nothing else.
-BENCHMARK (openAtDoubleScale)->Args ({ 1200, 1 })->Args ({ 1200, 0 })->Iterations (3)->Unit (benchmark::kMillisecond);
-BENCHMARK (scopeTickWithRepaint)->Args ({ 600, 0 })->Args ({ 1200, 0 })->Unit (benchmark::kMillisecond);
-BENCHMARK (paintWholeEditor)->ArgsProduct ({ { 600, 1200 }, { 0, 1 } })->Unit (benchmark::kMillisecond);
-BENCHMARK (knobValueChange)->ArgsProduct ({ { 600, 1200 }, { 0, 1 } })->Unit (benchmark::kMillisecond);
-BENCHMARK (skinFadeTick)->ArgsProduct ({ { 600, 1200 }, { 0, 1 } })->Unit (benchmark::kMillisecond);
+// Args: width, skin (skinArgument). Opening first, while the process holds
+// nothing else.
+BENCHMARK (openAtDoubleScale)->Args ({ 1200, skinArgument (SkinId::vintage) })->Args ({ 1200, skinArgument (SkinId::modern) })->Iterations (3)->Unit (benchmark::kMillisecond);
+BENCHMARK (scopeTickWithRepaint)->Args ({ 600, skinArgument (SkinId::modern) })->Args ({ 1200, skinArgument (SkinId::modern) })->Unit (benchmark::kMillisecond);
+BENCHMARK (paintWholeEditor)->ArgsProduct ({ { 600, 1200 }, everySkinArgument() })->Unit (benchmark::kMillisecond);
+BENCHMARK (knobValueChange)->ArgsProduct ({ { 600, 1200 }, everySkinArgument() })->Unit (benchmark::kMillisecond);
+BENCHMARK (skinFadeTick)->ArgsProduct ({ { 600, 1200 }, everySkinArgument() })->Unit (benchmark::kMillisecond);

@@ -6,7 +6,6 @@
 #include "editor/PanelLayout.h"
 #include "feedback/FeedbackEndpoint.h"
 #include "lookandfeel/UiColours.h"
-#include "lookandfeel/VintageArt.h"
 #include "lookandfeel/VintageFont.h"
 #include "plugin/ParamIDs.h"
 #include "plugin/PluginProcessor.h"
@@ -39,12 +38,21 @@ juce::File skinPreferencesFile()
     return file == juce::File() ? preferencesFile() : file;
 }
 
-// A missing, damaged or unreadable file means the Vintage skin.
-bool storedSkinIsVintage()
+// A missing, damaged or unreadable file means the default skin.
+SkinId storedSkin()
 {
     if (preferencesFileOverride() == juce::File())
         moveFormerPreferences (formerPreferencesFile(), preferencesFile());
-    return readSkinChoice (skinPreferencesFile()).value_or (true);
+    const auto value = readSkinChoice (skinPreferencesFile());
+    return value ? skinStoredAs (*value) : defaultSkin;
+}
+
+std::vector<std::unique_ptr<juce::LookAndFeel>> makeLookAndFeels()
+{
+    std::vector<std::unique_ptr<juce::LookAndFeel>> looks;
+    for (const auto& skin : skins())
+        looks.push_back (skin.makeLookAndFeel());
+    return looks;
 }
 
 juce::String textOf (std::string_view text)
@@ -91,16 +99,17 @@ void PluginEditor::setFeedbackFolder (const juce::File& folder)
     feedbackFolderOverride() = folder;
 }
 
-void PluginEditor::storeSkinChoice (bool vintage)
+void PluginEditor::storeSkinChoice (SkinId skin)
 {
     // A failed write leaves the old choice; nothing to report. A damaged file
     // is replaced whole.
-    writeSkinChoice (skinPreferencesFile(), vintage);
+    writeSkinChoice (skinPreferencesFile(), skinFor (skin).storedValue);
 }
 
 PluginEditor::PluginEditor (PluginProcessor& p)
     : juce::AudioProcessorEditor (p),
       pluginProcessor (p),
+      lookAndFeels (makeLookAndFeels()),
       scopeView (p.getScope(), p)
 {
     using namespace corvane;
@@ -108,7 +117,7 @@ PluginEditor::PluginEditor (PluginProcessor& p)
 
     // Children without a look and feel of their own follow the Modern one in
     // both skins (tooltips, the Modern bypass switch).
-    setLookAndFeel (&modernLookAndFeel);
+    setLookAndFeel (&lookFor (SkinId::modern));
     addAndMakeVisible (skinContent);
     // The content paints every pixel, so nothing beneath (a host's or a
     // wrapper's fill) needs painting first.
@@ -162,7 +171,7 @@ PluginEditor::PluginEditor (PluginProcessor& p)
     if (hasBypass)
         modernBypassAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (state, ParamID::Bypass, modernBypassButton);
 
-    vintageBypassButton.setLookAndFeel (&vintageLookAndFeel);
+    vintageBypassButton.setLookAndFeel (&lookFor (SkinId::vintage));
     vintageBypassButton.setComponentID ("vintageBypass");
     vintageBypassButton.setTitle ("Bypass");
     vintageBypassButton.setWantsKeyboardFocus (true);
@@ -173,9 +182,8 @@ PluginEditor::PluginEditor (PluginProcessor& p)
     // The Vintage faceplate draws the bypass patch from this button's state.
     vintageBypassButton.onClick = [this] { skinContent.repaint (SkinContent::bypassPatchArea()); };
 
-    skinButton.setButtonText ("VINTAGE");
     skinButton.setComponentID ("skin");
-    skinButton.setTooltip ("Switch between the Modern and Vintage skins.");
+    skinButton.setTooltip ("Switch between the " + joinedSkinNames (", ", " and ") + " skins.");
     skinButton.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff2a313b));
     skinButton.setColour (juce::TextButton::textColourOffId, UiColours::accent);
     skinButton.onClick = [this] { switchSkin(); };
@@ -190,7 +198,7 @@ PluginEditor::PluginEditor (PluginProcessor& p)
     const int width = juce::jlimit (minWidth, maxWidth, stored.isVoid() ? designSize : static_cast<int> (stored));
     setSize (width, width);
 
-    vintageActive = storedSkinIsVintage();
+    activeSkin = storedSkin();
     applySkin();
     sizeTracking = true;
 
@@ -270,40 +278,46 @@ void PluginEditor::rememberSize()
     pluginProcessor.updateHostDisplay (juce::AudioProcessorListener::ChangeDetails().withNonParameterStateChanged (true));
 }
 
+juce::LookAndFeel& PluginEditor::lookFor (SkinId skin) const
+{
+    return *lookAndFeels[skinIndex (skin)];
+}
+
 void PluginEditor::applySkin()
 {
-    const bool v = vintageActive;
+    const auto& skin = skinFor (activeSkin);
+    const bool drawnPanel = skin.panel == PanelKind::drawn;
 
     // The switch names the skin a click leads to.
-    const juce::String switchText = v ? "MODERN" : "VINTAGE";
+    const auto switchText = skinFor (skinAfter (activeSkin)).name.toUpperCase();
     if (skinButton.getButtonText() != switchText)
         skinButton.setButtonText (switchText);
 
-    scopeView.setVisible (! v);
+    scopeView.setVisible (drawnPanel);
     for (auto* knob : { &inputKnob, &hysteresisKnob, &outputKnob })
         knob->label.setVisible (true);
-    modernBypassButton.setVisible (! v);
-    vintageBypassButton.setVisible (v);
+    modernBypassButton.setVisible (drawnPanel);
+    vintageBypassButton.setVisible (! drawnPanel);
     for (auto* selector : { &characterSelector, &oversamplingSelector })
     {
         selector->setVisible (true);
-        selector->vintage = v;
+        selector->skin = activeSkin;
         selector->repaint();
     }
 
-    juce::LookAndFeel& skinLook = v ? static_cast<juce::LookAndFeel&> (vintageLookAndFeel) : modernLookAndFeel;
+    auto& skinLook = lookFor (activeSkin);
     skinButton.setLookAndFeel (&skinLook);
     tooltips.setLookAndFeel (&skinLook);
 
-    const auto labelFont = vintageFont (v ? 18.0f : 16.5f, true).withExtraKerningFactor (v ? 0.06f : 0.025f);
+    const auto labelFont = vintageFont (skin.knobCaptionHeight, true).withExtraKerningFactor (skin.knobCaptionKerning);
     for (auto* knob : { &inputKnob, &hysteresisKnob, &outputKnob })
     {
         auto& slider = knob->slider;
         slider.setLookAndFeel (&skinLook);
         slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 88, 21);
-        slider.setColour (juce::Slider::textBoxTextColourId, v ? VintageArt::ink : UiColours::textBoxText);
+        slider.setColour (juce::Slider::textBoxTextColourId, skin.knobText);
         slider.setColour (juce::Slider::textBoxBackgroundColourId, juce::Colours::transparentBlack);
-        knob->label.setColour (juce::Label::textColourId, v ? VintageArt::ink : UiColours::labelColour);
+        knob->label.setColour (juce::Label::textColourId, skin.knobCaption);
         if (knob->label.getFont() != labelFont)
             knob->label.setFont (labelFont);
         knob->label.setText (slider.getName().toUpperCase(), juce::dontSendNotification);
@@ -333,8 +347,8 @@ void PluginEditor::applySkin()
 
 void PluginEditor::switchSkin()
 {
-    vintageActive = ! vintageActive;
-    storeSkinChoice (vintageActive);
+    activeSkin = skinAfter (activeSkin);
+    storeSkinChoice (activeSkin);
     applySkin();
 }
 

@@ -7,9 +7,8 @@
 #include "editor/FocusOriginWatcher.h"
 #include "editor/HoverTooltips.h"
 #include "editor/SegmentedSelector.h"
-#include "lookandfeel/ModernLookAndFeel.h"
+#include "editor/SkinRegistry.h"
 #include "images/PixelPicture.h"
-#include "lookandfeel/VintageLookAndFeel.h"
 
 class PluginProcessor;
 
@@ -40,7 +39,7 @@ public:
     static void setPreferencesFile (const juce::File& file);
 
     // Stores the skin that editors opened from now on start in.
-    static void storeSkinChoice (bool vintage);
+    static void storeSkinChoice (SkinId skin);
 
     // Where editors keep the feedback state and outbox: the per-user folder
     // unless a tool points every editor at another one, so a picture never
@@ -89,7 +88,7 @@ public:
         // Takes the panel's art for this scale and the current skin, made
         // here or by another editor.
         void prepareArt (float scale);
-        PanelArt makeArt (bool vintage, float scale);
+        PanelArt makeArt (SkinId skin, float scale);
         void paintModern (juce::Graphics&);
         // What lies over the faceplate's picture (or, without one, a flat fill).
         void paintVintage (juce::Graphics&, bool overFaceplate);
@@ -109,16 +108,17 @@ private:
     void switchSkin();
     void setupRotary (RotarySlider& knob, const juce::String& parameterID, const juce::String& name, juce::Colour arcColour);
     void setupGainLink();
+    juce::LookAndFeel& lookFor (SkinId skin) const;
 
     float skinFade = 0.0f;
     PluginProcessor& pluginProcessor;
-    ModernLookAndFeel modernLookAndFeel;
-    VintageLookAndFeel vintageLookAndFeel;
+    // One per skin, in the table's order.
+    const std::vector<std::unique_ptr<juce::LookAndFeel>> lookAndFeels;
     SkinContent skinContent { *this };
     // The one-week feedback question: its card over skinContent and its check.
     std::unique_ptr<FeedbackPrompt> feedbackPrompt;
     bool sizeTracking = false;
-    bool vintageActive = true;
+    SkinId activeSkin = defaultSkin;
     // The panel as painted at one physical pixel scale and skin, made when
     // either changes and then copied: the content's own picture (the Modern
     // gradients, or the Vintage faceplate, each with logo and word mark),
@@ -127,7 +127,7 @@ private:
     struct PanelArt
     {
         float scale = 0.0f;
-        bool vintage = false;
+        SkinId skin = defaultSkin;
         PixelPicture panel, patchActive, patchBypassed;
         // The light is smooth, so above twice the design size in physical
         // pixels (1200 px on a double-scale display, say) it is kept at half

@@ -1,12 +1,10 @@
 #include "editor/SegmentedSelector.h"
 
+#include "images/PixelPicture.h"
 #include "lookandfeel/GlyphWidth.h"
 #include "lookandfeel/GridPhase.h"
 #include "lookandfeel/KeyboardFocus.h"
 #include "lookandfeel/LegibleText.h"
-#include "images/PixelPicture.h"
-#include "lookandfeel/UiColours.h"
-#include "lookandfeel/VintageArt.h"
 #include "lookandfeel/VintageFont.h"
 #include "lookandfeel/VintageLookAndFeel.h"
 
@@ -24,21 +22,6 @@ constexpr float captionMargin = 5.0f;
 juce::Font labelFont (float kerning)
 {
     return vintageFont (11.0f, true).withExtraKerningFactor (kerning);
-}
-
-struct SelectorColours
-{
-    juce::Colour caption;
-    juce::Colour selected;
-    juce::Colour other;
-};
-
-SelectorColours coloursFor (bool vintage)
-{
-    if (vintage)
-        return { VintageArt::ink.withAlpha (static_cast<juce::uint8> (0xbf)), VintageArt::ink,
-                 VintageArt::mutedInk.withAlpha (static_cast<juce::uint8> (0xcc)) };
-    return { UiColours::brass, UiColours::cream, UiColours::brass.withAlpha (static_cast<juce::uint8> (0xcc)) };
 }
 } // namespace
 
@@ -159,8 +142,9 @@ void SegmentedSelector::select (int position)
 
 juce::Font SegmentedSelector::captionFont (const juce::Graphics& g) const
 {
-    const auto wide = vintageFont (10.0f, false).withExtraKerningFactor (vintage ? 0.14f : 0.07f);
-    if (! vintage)
+    const auto& style = skinFor (skin).selector;
+    const auto wide = vintageFont (10.0f, false).withExtraKerningFactor (style.captionKerning);
+    if (style.track != SelectorTrack::filmToggle)
         return legibleFont (g, wide, caption, static_cast<float> (getWidth()));
 
     // In a small window the wide Vintage lettering grows only as far as a
@@ -178,15 +162,16 @@ juce::Font SegmentedSelector::captionFont (const juce::Graphics& g) const
 void SegmentedSelector::paint (juce::Graphics& g)
 {
     const int n = labels.size();
-    const auto colours = coloursFor (vintage);
+    const auto& style = skinFor (skin).selector;
 
     g.setFont (captionFont (g));
-    g.setColour (colours.caption);
+    g.setColour (style.caption);
     g.drawText (caption, juce::Rectangle<float> (0.0f, 0.0f, static_cast<float> (getWidth()), 9.0f), juce::Justification::centred, true);
 
     const auto geometry = toggleGeometry();
     const auto track = geometry.track;
-    if (vintage)
+    const bool filmToggle = style.track == SelectorTrack::filmToggle;
+    if (filmToggle)
     {
         // Two positions throw the lever fully left or right.
         drawVintageToggle (g, track, n < 3 ? (selectedIndex > 0 ? 2 : 0) : juce::jlimit (0, 2, selectedIndex),
@@ -207,11 +192,11 @@ void SegmentedSelector::paint (juce::Graphics& g)
 
     // The end labels keep their edge at the track and may grow outward, to
     // the component's edges, in a small window.
-    const auto labelFontNow = labelFont (vintage ? 0.04f : 0.02f);
+    const auto labelFontNow = labelFont (style.labelKerning);
     const auto drawLabel = [&] (int position, juce::Rectangle<float> area, juce::Justification justification)
     {
         g.setFont (legibleFont (g, labelFontNow, labels[position], area.getWidth()));
-        g.setColour (selectedIndex == position ? colours.selected : colours.other);
+        g.setColour (selectedIndex == position ? style.selected : style.other);
         g.drawText (labels[position], area, justification, true);
     };
     if (n > 0)
@@ -223,8 +208,8 @@ void SegmentedSelector::paint (juce::Graphics& g)
 
     if (! KeyboardFocus::showsOutline (*this))
         return;
-    const auto ring = colours.selected.withAlpha (static_cast<juce::uint8> (0x80));
-    if (vintage)
+    const auto ring = style.selected.withAlpha (static_cast<juce::uint8> (0x80));
+    if (filmToggle)
     {
         drawVintageToggleFocus (g, track, ring);
     }

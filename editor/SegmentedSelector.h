@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "editor/SkinRegistry.h"
+
 // Where a selector's parts sit, in its own coordinates.
 struct SelectorGeometry
 {
@@ -50,7 +52,8 @@ public:
     std::unique_ptr<juce::ParameterAttachment> attachment;
     juce::Array<int> values;
     int selectedIndex = 0;
-    bool vintage = false;
+    // The skin whose selector style it is drawn in.
+    SkinId skin = SkinId::modern;
 
 private:
     int lastPosition() const noexcept;

@@ -64,7 +64,7 @@ void PluginEditor::SkinContent::paint (juce::Graphics& g)
     prepareArt (scale);
     const auto& art = *owner.panelArt;
     drawPixelPicture (g, art.panel, scale);
-    if (owner.vintageActive)
+    if (skinFor (owner.activeSkin).panel == PanelKind::faceplate)
         drawPixelPicture (g, owner.vintageBypassButton.getToggleState() ? art.patchBypassed : art.patchActive, scale);
 }
 
@@ -77,27 +77,28 @@ juce::Rectangle<int> PluginEditor::SkinContent::bypassPatchArea()
 
 void PluginEditor::SkinContent::prepareArt (float scale)
 {
-    const bool vintage = owner.vintageActive;
-    if (owner.panelArt != nullptr && owner.panelArt->scale == scale && owner.panelArt->vintage == vintage)
+    const auto skin = owner.activeSkin;
+    if (owner.panelArt != nullptr && owner.panelArt->scale == scale && owner.panelArt->skin == skin)
         return;
 
-    static SharedArt<std::pair<bool, float>, PanelArt> shared;
+    static SharedArt<std::pair<SkinId, float>, PanelArt> shared;
     owner.panelArt = nullptr; // the old pictures go before the new ones are made
-    owner.panelArt = shared.get ({ vintage, scale }, [this, vintage, scale] { return makeArt (vintage, scale); });
+    owner.panelArt = shared.get ({ skin, scale }, [this, skin, scale] { return makeArt (skin, scale); });
 }
 
-PluginEditor::PanelArt PluginEditor::SkinContent::makeArt (bool vintage, float scale)
+PluginEditor::PanelArt PluginEditor::SkinContent::makeArt (SkinId skin, float scale)
 {
     PanelArt art;
     art.scale = scale;
-    art.vintage = vintage;
+    art.skin = skin;
+    const bool faceplate = skinFor (skin).panel == PanelKind::faceplate;
     const float side = 600.0f * scale;
     const int pixels = std::max (1, static_cast<int> (std::ceil (side - 0.001f)));
 
     // The faceplate, reduced straight into the panel's picture.
     const bool hi = VintageArt::wantsDoubleResolution (scale);
     juce::Image panel;
-    if (vintage)
+    if (faceplate)
     {
         panel = VintageArt::reducedFaceplate (hi, pixels);
         if (panel.isValid())
@@ -112,14 +113,14 @@ PluginEditor::PanelArt PluginEditor::SkinContent::makeArt (bool vintage, float s
     {
         juce::Graphics g (panel);
         g.addTransform (juce::AffineTransform::scale (scale));
-        if (vintage)
+        if (faceplate)
             paintVintage (g, overFaceplate);
         else
             paintModern (g);
     }
     art.panel = { panel, {} };
 
-    if (vintage)
+    if (faceplate)
     {
         art.lightScale = scale > 2.0f ? 0.5f * scale : scale;
         const int lightPixels = std::max (1, static_cast<int> (std::ceil (600.0f * art.lightScale - 0.001f)));
@@ -189,7 +190,7 @@ void PluginEditor::SkinContent::paintResizeGrip (juce::Graphics& g)
     const auto area = getLocalArea (corner, corner->getLocalBounds().toFloat());
     const int w = juce::roundToInt (std::ceil (area.getWidth()));
     const int h = juce::roundToInt (std::ceil (area.getHeight()));
-    juce::LookAndFeel& look = owner.vintageActive ? static_cast<juce::LookAndFeel&> (owner.vintageLookAndFeel) : owner.modernLookAndFeel;
+    auto& look = owner.lookFor (owner.activeSkin);
 
     const juce::Graphics::ScopedSaveState saved (g);
     g.addTransform (juce::AffineTransform::translation (area.getRight() - static_cast<float> (w), area.getBottom() - static_cast<float> (h)));
@@ -229,7 +230,7 @@ void PluginEditor::SkinContent::paintOverChildren (juce::Graphics& g)
         g.fillRect (getLocalBounds());
     }
 
-    if (fade > 0.0f || coveringLayer() != nullptr || ! owner.vintageActive)
+    if (fade > 0.0f || coveringLayer() != nullptr || skinFor (owner.activeSkin).panel != PanelKind::faceplate)
         return;
     const float scale = physicalScale (g);
     prepareArt (scale);

@@ -15,6 +15,9 @@ const juce::String skinKey = "vintageSkin";
 
 // The file holds one short entry; this leaves room for a few more.
 constexpr size_t maxPreferencesBytes = 4096;
+// A stored value is a short token; anything longer is damage. Written back
+// with every character escaped, it still fits the bound above.
+constexpr int maxValueLength = 32;
 
 // The file's root element, when it is a properties file that passes the
 // bounded scan; null otherwise.
@@ -52,7 +55,7 @@ bool holdsPreferences (const juce::File& file)
     return readPreferences (file) != nullptr;
 }
 
-std::optional<bool> readSkinChoice (const juce::File& file)
+std::optional<juce::String> readSkinChoice (const juce::File& file)
 {
     const auto xml = readPreferences (file);
     if (xml == nullptr)
@@ -61,14 +64,13 @@ std::optional<bool> readSkinChoice (const juce::File& file)
     for (const auto* entry : xml->getChildWithTagNameIterator ("VALUE"))
         if (entry->getStringAttribute ("name") == skinKey)
         {
-            // As JUCE's PropertySet::getBoolValue reads it.
-            const auto value = entry->getStringAttribute ("val");
-            return value.getIntValue() != 0 || value.trim().equalsIgnoreCase ("true");
+            auto value = entry->getStringAttribute ("val");
+            return value.length() <= maxValueLength ? std::optional (std::move (value)) : std::nullopt;
         }
     return std::nullopt;
 }
 
-bool writeSkinChoice (const juce::File& file, bool vintage)
+bool writeSkinChoice (const juce::File& file, const juce::String& value)
 {
     const auto folder = file.getParentDirectory();
     if (file.getFullPathName().isEmpty() || ! isUsableOwnFolder (folder) || folder.createDirectory().failed())
@@ -77,7 +79,7 @@ bool writeSkinChoice (const juce::File& file, bool vintage)
     juce::XmlElement properties ("PROPERTIES");
     auto* entry = properties.createNewChildElement ("VALUE");
     entry->setAttribute ("name", skinKey);
-    entry->setAttribute ("val", vintage ? "1" : "0");
+    entry->setAttribute ("val", value);
     return replaceFileAtomically (file, properties.toString());
 }
 

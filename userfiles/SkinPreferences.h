@@ -4,9 +4,10 @@
 
 #include <optional>
 
-// The per-user skin choice: the key "vintageSkin" of an XML properties file
-// in the layout JUCE's PropertiesFile writes. The file is input like any
-// other: it is read only when it is a small regular file and not a link, and
+// The per-user skin choice: the value of the key "vintageSkin" of an XML
+// properties file, which the editor's skin table reads as a skin. The file is
+// in the layout JUCE's PropertiesFile writes. It is input like any other: it
+// is read only when it is a small regular file and not a link, and
 // parsed only after the bounded scan a state block gets. JUCE's own
 // PropertiesFile would read it whole, follow links, wait on a FIFO, inflate
 // a compressed form and recurse once per nesting level.
@@ -22,13 +23,13 @@ juce::File formerPreferencesFile();
 // Whether the file is a readable preferences file (with or without the key).
 bool holdsPreferences (const juce::File& file);
 
-// The stored choice; nothing for a missing, damaged or unreadable file, or
-// one without the key.
-std::optional<bool> readSkinChoice (const juce::File& file);
+// The stored value; nothing for a missing, damaged or unreadable file, one
+// without the key or one whose value is longer than any skin's.
+std::optional<juce::String> readSkinChoice (const juce::File& file);
 
-// Replaces the file with one holding the choice (a damaged one included),
+// Replaces the file with one holding the value (a damaged one included),
 // creating its folder. False when it cannot be written.
-bool writeSkinChoice (const juce::File& file, bool vintage);
+bool writeSkinChoice (const juce::File& file, const juce::String& value);
 
 // Moves a former file's choice to `to`, once: when `from` exists and `to`
 // does not, a readable choice is written to `to`, and then `from` is removed

@@ -71,7 +71,7 @@ protected:
 TEST_F (EditorFeedback, FirstOpeningAsksNothingAndStartsTheWeek)
 {
     const auto before = juce::Time::currentTimeMillis();
-    open (true);
+    open (SkinId::vintage);
     const auto after = juce::Time::currentTimeMillis();
 
     EXPECT_EQ (card(), nullptr);
@@ -85,11 +85,11 @@ TEST_F (EditorFeedback, AnOverdueQuestionCoversTheWholeDesignSpaceInBothSkins)
 {
     storeState (juce::Time::currentTimeMillis() - 8 * dayMs, false);
 
-    for (const auto vintage : { true, false })
+    for (const auto& skin : skins())
     {
-        open (vintage);
+        open (skin.id);
         auto* shown = card();
-        ASSERT_NE (shown, nullptr) << (vintage ? "Vintage" : "Modern");
+        ASSERT_NE (shown, nullptr) << skin.name;
         EXPECT_TRUE (shown->isVisible());
         EXPECT_EQ (shown->getBounds(), juce::Rectangle<int> (0, 0, 600, 600));
         EXPECT_EQ (shown->getParentComponent()->getChildren().getLast(), shown) << "above every control";
@@ -101,18 +101,18 @@ TEST_F (EditorFeedback, AnAnsweredOrYoungQuestionShowsNoCard)
     const auto now = juce::Time::currentTimeMillis();
 
     storeState (now - 30 * dayMs, true);
-    open (true);
+    open (SkinId::vintage);
     EXPECT_EQ (card(), nullptr) << "answered";
 
     storeState (now - 7 * dayMs + 60'000, false);
-    open (false);
+    open (SkinId::modern);
     EXPECT_EQ (card(), nullptr) << "a minute short of a week";
 }
 
 TEST_F (EditorFeedback, ClosingWithAHalfWrittenCardQueuesNothing)
 {
     storeState (juce::Time::currentTimeMillis() - 8 * dayMs, false);
-    open (true);
+    open (SkinId::vintage);
     ASSERT_NE (card(), nullptr);
     testsupport::type (*card(), "Half a thought, never sent");
 
@@ -120,7 +120,7 @@ TEST_F (EditorFeedback, ClosingWithAHalfWrittenCardQueuesNothing)
 
     EXPECT_TRUE (beta::outboxFiles (folder).isEmpty());
     EXPECT_FALSE (beta::loadState (folder).day7Done);
-    open (true);
+    open (SkinId::vintage);
     EXPECT_NE (card(), nullptr) << "asked again at the next opening";
 }
 TEST_F (EditorFeedback, TheKeyboardStaysOnTheCardAndNoFocusIsLeftBehindInBothSkins)
@@ -132,13 +132,13 @@ TEST_F (EditorFeedback, TheKeyboardStaysOnTheCardAndNoFocusIsLeftBehindInBothSki
                                              juce::KeyPress (juce::KeyPress::leftKey),
                                              juce::KeyPress (juce::KeyPress::rightKey) };
 
-    for (const auto vintage : { true, false })
+    for (const auto& skin : skins())
     {
-        SCOPED_TRACE (vintage ? "Vintage" : "Modern");
+        SCOPED_TRACE (skin.name);
         // Not due at opening; then the question falls due and the check that
         // shows the card runs while a control beneath holds the keyboard.
         storeState (juce::Time::currentTimeMillis() - weekMs + hourMs, false);
-        open (vintage);
+        open (skin.id);
         ASSERT_EQ (card(), nullptr);
         testsupport::StandInWindow window (*editor);
         find ("oversampling")->grabKeyboardFocus();
@@ -179,10 +179,10 @@ TEST_F (EditorFeedback, AClickAnywhereButTheFieldAndSendChangesNothingInBothSkin
 {
     storeState (juce::Time::currentTimeMillis() - 8 * dayMs, false);
 
-    for (const auto vintage : { true, false })
+    for (const auto& skin : skins())
     {
-        SCOPED_TRACE (vintage ? "Vintage" : "Modern");
-        open (vintage);
+        SCOPED_TRACE (skin.name);
+        open (skin.id);
         ASSERT_NE (card(), nullptr);
         testsupport::StandInWindow window (*editor);
         auto& shown = *card();
@@ -208,7 +208,7 @@ TEST_F (EditorFeedback, AClickAnywhereButTheFieldAndSendChangesNothingInBothSkin
 TEST_F (EditorFeedback, SpaceOnAFocusedSendSendsTheText)
 {
     storeState (juce::Time::currentTimeMillis() - 8 * dayMs, false);
-    open (false);
+    open (SkinId::modern);
     ASSERT_NE (card(), nullptr);
     testsupport::StandInWindow window (*editor);
     auto& shown = *card();
@@ -237,10 +237,10 @@ double contrast (juce::Colour a, juce::Colour b)
 TEST_F (EditorFeedback, ADisabledSendReadsAtFourAndAHalfToOneIn450PixelsInBothSkins)
 {
     storeState (juce::Time::currentTimeMillis() - 8 * dayMs, false);
-    for (const auto vintage : { true, false })
+    for (const auto& skin : skins())
     {
-        SCOPED_TRACE (vintage ? "Vintage" : "Modern");
-        open (vintage);
+        SCOPED_TRACE (skin.name);
+        open (skin.id);
         editor->setSize (450, 450);
         finishFade();
         ASSERT_NE (card(), nullptr);

@@ -33,9 +33,9 @@ protected:
         PluginEditor::setPreferencesFile ({});
     }
 
-    PluginEditor& open (bool vintage)
+    PluginEditor& open (SkinId skin)
     {
-        PluginEditor::storeSkinChoice (vintage);
+        PluginEditor::storeSkinChoice (skin);
         return open();
     }
 

@@ -4,8 +4,6 @@
 // feedback question stops its check.
 #include "editor/BHScopeComponent.h"
 #include "feedback/FeedbackState.h"
-#include "lookandfeel/ModernLookAndFeel.h"
-#include "lookandfeel/VintageLookAndFeel.h"
 #include "tests/editor/EditorFixture.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/StandInWindow.h"
@@ -25,7 +23,7 @@ protected:
 
 TEST_F (EditorIdle, NothingOfTheScopeRunsInTheVintageSkin)
 {
-    open (true);
+    open (SkinId::vintage);
     finishFade();
     EXPECT_FALSE (scope().isTimerRunning());
 
@@ -40,7 +38,7 @@ TEST_F (EditorIdle, NothingOfTheScopeRunsInTheVintageSkin)
 
 TEST_F (EditorIdle, TheSkinFadeStopsOnTheTickThatClearsIt)
 {
-    open (false);
+    open (SkinId::modern);
     int ticks = 0;
     while (editor->isTimerRunning() && ticks < 100)
     {
@@ -52,10 +50,10 @@ TEST_F (EditorIdle, TheSkinFadeStopsOnTheTickThatClearsIt)
 
 TEST_F (EditorIdle, TheTooltipWindowLivesOnlyWhileThePointerIsOverTheEditorInTheSkinsColours)
 {
-    for (const auto vintage : { true, false })
+    for (const auto& skin : skins())
     {
-        SCOPED_TRACE (vintage ? "Vintage" : "Modern");
-        open (vintage);
+        SCOPED_TRACE (skin.name);
+        open (skin.id);
         finishFade();
         testsupport::StandInWindow window (*editor);
         auto& tooltips = editor->getTooltips();
@@ -69,9 +67,7 @@ TEST_F (EditorIdle, TheTooltipWindowLivesOnlyWhileThePointerIsOverTheEditorInThe
         ASSERT_NE (shown, nullptr);
         const auto background = shown->findColour (juce::TooltipWindow::backgroundColourId);
         const auto text = shown->findColour (juce::TooltipWindow::textColourId);
-        const auto skinLook = vintage ? static_cast<juce::LookAndFeel*> (new VintageLookAndFeel())
-                                      : static_cast<juce::LookAndFeel*> (new ModernLookAndFeel());
-        const std::unique_ptr<juce::LookAndFeel> expected (skinLook);
+        const auto expected = skin.makeLookAndFeel();
         EXPECT_EQ (background, expected->findColour (juce::TooltipWindow::backgroundColourId));
         EXPECT_EQ (text, expected->findColour (juce::TooltipWindow::textColourId));
         EXPECT_NE (background, juce::LookAndFeel_V4().findColour (juce::TooltipWindow::backgroundColourId)) << "not JUCE's own";
@@ -102,7 +98,7 @@ TEST_F (EditorIdle, AnAnsweredQuestionStopsTheFeedbackCheck)
     for (const auto& c : cases)
     {
         ASSERT_TRUE (beta::saveState (folder, { "0f8fad5b-d9cb-469f-a165-70867728950e", c.firstRunMs, c.answered }));
-        open (false);
+        open (SkinId::modern);
         EXPECT_EQ (editor->getFeedbackPrompt().isTimerRunning(), c.checks) << (c.answered ? "answered" : "open");
     }
     editor.reset();

@@ -62,7 +62,7 @@ class ForcedSquareTest : public EditorLayoutTest,
 TEST_P (ForcedSquareTest, AnyHostSizeBecomesASquareInsideTheLimits)
 {
     const auto [width, height, expected] = GetParam();
-    auto& e = open (false);
+    auto& e = open (SkinId::modern);
 
     e.setSize (width, height);
 
@@ -109,7 +109,7 @@ TEST_P (StoredWidthTest, OpensAtTheStoredWidthWithoutWritingOrNotifying)
         state().setProperty (widthProperty, stored, nullptr);
     HostWatch watch (*harness.processor, state());
 
-    auto& e = open (false);
+    auto& e = open (SkinId::modern);
 
     EXPECT_EQ (e.getWidth(), opensAt);
     EXPECT_EQ (e.getHeight(), opensAt);
@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P (StoredWidths, StoredWidthTest,
 
 TEST_F (EditorLayoutTest, TheFirstUserResizeStoresTheWidthAndTellsTheHostOnce)
 {
-    auto& e = open (false);
+    auto& e = open (SkinId::modern);
     HostWatch watch (*harness.processor, state());
 
     e.setSize (720, 720);
@@ -138,7 +138,7 @@ TEST_F (EditorLayoutTest, TheFirstUserResizeStoresTheWidthAndTellsTheHostOnce)
 
 TEST_F (EditorLayoutTest, AResizeToTheStoredWidthWritesNothing)
 {
-    auto& e = open (false);
+    auto& e = open (SkinId::modern);
     // The host restores a project that holds another width while the window is open.
     state().setProperty (widthProperty, 800, nullptr);
     HostWatch watch (*harness.processor, state());
@@ -152,7 +152,7 @@ TEST_F (EditorLayoutTest, AResizeToTheStoredWidthWritesNothing)
 
 TEST_F (EditorLayoutTest, ASkinSwitchKeepsTheSizeAndStoresNothingNew)
 {
-    auto& e = open (false);
+    auto& e = open (SkinId::modern);
     e.setSize (900, 900);
     HostWatch watch (*harness.processor, state());
 
@@ -168,7 +168,7 @@ TEST_F (EditorLayoutTest, ASkinSwitchKeepsTheSizeAndStoresNothingNew)
 // painters and the snapshot tool that read PanelLayout see the same panel.
 TEST_F (EditorLayoutTest, EveryControlSitsOnItsPanelRectangle)
 {
-    auto& e = open (false);
+    auto& e = open (SkinId::modern);
     e.setSize (600, 600);
 
     const struct

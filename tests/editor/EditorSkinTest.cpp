@@ -2,6 +2,8 @@
 #include "tests/editor/PictureDifference.h"
 #include "userfiles/SkinPreferences.h"
 
+#include <set>
+
 namespace
 {
 using EditorSkinTest = EditorFixture;
@@ -49,7 +51,7 @@ TEST_F (EditorSkinTest, AChoiceWhereEarlierBuildsKeptItIsMovedWhenAnEditorOpens)
     EXPECT_EQ (find<juce::Button> ("skin")->getButtonText(), "VINTAGE");
     EXPECT_FALSE (former.exists());
     EXPECT_FALSE (former.getParentDirectory().exists());
-    EXPECT_EQ (readSkinChoice (preferencesFile()), false);
+    EXPECT_EQ (readSkinChoice (preferencesFile()), "0");
     preferencesFile().deleteFile();
 }
 
@@ -82,6 +84,78 @@ TEST_F (EditorSkinTest, ADamagedPreferencesFileOpensVintageAndIsReplacedByTheNex
     }
 }
 
+// Users' files hold the values earlier builds wrote ("1" Vintage, "0"
+// Modern, through JUCE's PropertiesFile) and were read as JUCE's getBoolValue
+// reads them; every such file keeps its choice.
+TEST_F (EditorSkinTest, PreferencesOfEarlierBuildsKeepTheirChoice)
+{
+    const std::pair<const char*, SkinId> stored[] {
+        { "1", SkinId::vintage },
+        { "0", SkinId::modern },
+        { "true", SkinId::vintage },
+        { " TRUE ", SkinId::vintage },
+        { "2", SkinId::vintage },
+        { "-1", SkinId::vintage },
+        { "false", SkinId::modern },
+        { "no", SkinId::modern },
+        { "", SkinId::modern },
+        { "0.9", SkinId::modern },
+    };
+    for (const auto& [value, skin] : stored)
+    {
+        SCOPED_TRACE (std::string ("\"") + value + "\"");
+        ASSERT_TRUE (preferences.getFile().replaceWithText (juce::String ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n  <VALUE name=\"vintageSkin\" val=\"")
+                                                            + value + "\"/>\n</PROPERTIES>\n"));
+        open();
+        EXPECT_EQ (find ("bhScope")->isVisible(), skin == SkinId::modern);
+        EXPECT_EQ (find<juce::Button> ("skin")->getButtonText(), skin == SkinId::vintage ? "MODERN" : "VINTAGE");
+    }
+}
+
+// Each skin is stored as the value earlier builds read as that skin, and
+// read back as itself; the switch steps through every skin and back.
+TEST_F (EditorSkinTest, EverySkinIsStoredAsEarlierBuildsStoredItAndTheSwitchVisitsEachOnce)
+{
+    const std::pair<SkinId, const char*> expected[] { { SkinId::modern, "0" }, { SkinId::vintage, "1" } };
+    for (const auto& [skin, value] : expected)
+    {
+        PluginEditor::storeSkinChoice (skin);
+        const auto xml = juce::XmlDocument::parse (preferences.getFile());
+        ASSERT_NE (xml, nullptr);
+        const auto* entry = xml->getChildByAttribute ("name", "vintageSkin");
+        ASSERT_NE (entry, nullptr);
+        EXPECT_EQ (entry->getStringAttribute ("val"), value);
+        EXPECT_EQ (juce::PropertiesFile (preferences.getFile(), {}).getBoolValue ("vintageSkin", skin == SkinId::modern),
+                   skin == SkinId::vintage)
+            << "as earlier builds read it";
+    }
+
+    std::set<juce::String> storedValues, names;
+    for (const auto& skin : skins())
+    {
+        SCOPED_TRACE (skin.name);
+        EXPECT_TRUE (storedValues.insert (skin.storedValue).second) << "a stored value names one skin";
+        EXPECT_TRUE (names.insert (skin.name.toLowerCase()).second) << "a name names one skin";
+        EXPECT_EQ (skinStoredAs (skin.storedValue), skin.id);
+        EXPECT_EQ (skinNamed (skin.name.toUpperCase()), skin.id);
+    }
+    EXPECT_EQ (skinNamed ("retro"), std::nullopt);
+
+    open (skins().front().id);
+    std::vector<juce::String> visited;
+    for (size_t click = 0; click < skins().size(); ++click)
+    {
+        visited.push_back (find<juce::Button> ("skin")->getButtonText());
+        find<juce::Button> ("skin")->onClick();
+        EXPECT_EQ (readSkinChoice (preferences.getFile()), skinFor (skinAfter (skins()[click].id)).storedValue);
+    }
+    EXPECT_EQ (find<juce::Button> ("skin")->getButtonText(), visited.front()) << "back where it started";
+    std::vector<juce::String> everyOtherName;
+    for (size_t i = 1; i <= skins().size(); ++i)
+        everyOtherName.push_back (skins()[i % skins().size()].name.toUpperCase());
+    EXPECT_EQ (visited, everyOtherName);
+}
+
 struct Shown
 {
     const char* id;
@@ -97,14 +171,14 @@ TEST_F (EditorSkinTest, EachSkinShowsItsOwnControls)
         { "character", true, true },    { "oversampling", true, true },  { "skin", true, true },
     };
 
-    for (const bool vintage : { true, false })
+    for (const auto& skin : skins())
     {
-        open (vintage);
+        open (skin.id);
         for (const auto& row : table)
         {
             auto* control = find (row.id);
             ASSERT_NE (control, nullptr) << row.id;
-            EXPECT_EQ (control->isVisible(), vintage ? row.inVintage : row.inModern) << row.id << (vintage ? " vintage" : " modern");
+            EXPECT_EQ (control->isVisible(), skin.id == SkinId::vintage ? row.inVintage : row.inModern) << row.id << " " << skin.name;
         }
         for (const auto* text : { "INPUT", "HYSTERESIS", "OUTPUT" })
         {
@@ -123,7 +197,7 @@ juce::Colour coverProbe (const juce::Image& image)
 
 TEST_F (EditorSkinTest, ASwitchCoversEverythingInBlackAndClearsInTenTicks)
 {
-    open (true);
+    open (SkinId::vintage);
     finishFade();
 
     find<juce::Button> ("skin")->onClick();
@@ -153,10 +227,10 @@ TEST_F (EditorSkinTest, ASwitchCoversEverythingInBlackAndClearsInTenTicks)
 
 TEST_F (EditorSkinTest, EachSkinDrawsItsResizeGripInTheCornerClearOfTheArt)
 {
-    for (const auto vintage : { true, false })
+    for (const auto& skin : skins())
     {
-        SCOPED_TRACE (vintage ? "Vintage" : "Modern");
-        open (vintage);
+        SCOPED_TRACE (skin.name);
+        open (skin.id);
         finishFade();
         const auto withGrip = snapshot();
         editor->setResizable (true, false); // the window alone, without the corner handle
@@ -173,7 +247,7 @@ TEST_F (EditorSkinTest, EachSkinDrawsItsResizeGripInTheCornerClearOfTheArt)
 
 TEST_F (EditorSkinTest, ASecondSwitchDuringTheFadeStartsItAgainFromFull)
 {
-    open (true);
+    open (SkinId::vintage);
     auto* skin = find<juce::Button> ("skin");
     skin->onClick();
     for (int tick = 0; tick < 4; ++tick)
@@ -188,7 +262,7 @@ TEST_F (EditorSkinTest, ASecondSwitchDuringTheFadeStartsItAgainFromFull)
 
 TEST_F (EditorSkinTest, ANewEditorFadesInFromBlack)
 {
-    open (false);
+    open (SkinId::modern);
 
     EXPECT_EQ (coverProbe (snapshot()).getARGB(), 0xff000000);
     finishFade();

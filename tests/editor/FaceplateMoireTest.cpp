@@ -59,7 +59,7 @@ TEST_F (FaceplateMoireTest, TheWindingCarriesNoMoreFineDetailThanAnAreaAverageAt
     const auto source = juce::ImageFileFormat::loadFrom (BinaryData::faceplate_vintage_v2_png,
                                                          static_cast<size_t> (BinaryData::faceplate_vintage_v2_pngSize));
     ASSERT_EQ (source.getWidth(), 1254);
-    open (true);
+    open (SkinId::vintage);
     finishFade();
 
     for (const int size : { 450, 500, 600, 800 })

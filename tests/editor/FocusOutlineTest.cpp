@@ -15,10 +15,10 @@ juce::Rectangle<float> inEditor (juce::Component& editor, juce::Component& c, ju
 
 TEST_F (FocusOutline, AClickLeavesNoOutlineAndTabThenDrawsOneInBothSkins)
 {
-    for (const auto vintage : { true, false })
+    for (const auto& skin : skins())
     {
-        SCOPED_TRACE (vintage ? "Vintage" : "Modern");
-        open (vintage);
+        SCOPED_TRACE (skin.name);
+        open (skin.id);
         finishFade();
         testsupport::StandInWindow window (*editor);
         const auto before = snapshot();

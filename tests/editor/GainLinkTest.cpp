@@ -11,7 +11,7 @@ protected:
     void SetUp() override
     {
         EditorFixture::SetUp();
-        open (false);
+        open (SkinId::modern);
     }
 
     // One gesture on the Input knob, as JUCE's slider brackets a mouse drag.

@@ -22,10 +22,10 @@ juce::Label* valueBoxOf (juce::Slider& slider)
 
 TEST_F (KeyboardControl, TabStopsOnceAtEachKnobAndReturnOpensItsValueBoxInBothSkins)
 {
-    for (const auto vintage : { true, false })
+    for (const auto& skin : skins())
     {
-        SCOPED_TRACE (vintage ? "Vintage" : "Modern");
-        open (vintage);
+        SCOPED_TRACE (skin.name);
+        open (skin.id);
         finishFade();
         testsupport::StandInWindow window (*editor);
         auto& input = knob (corvane::ParamID::InputGain);
@@ -63,7 +63,7 @@ TEST_F (KeyboardControl, TabStopsOnceAtEachKnobAndReturnOpensItsValueBoxInBothSk
 
 TEST_F (KeyboardControl, SpacePressesAFocusedButton)
 {
-    open (true);
+    open (SkinId::vintage);
     finishFade();
     testsupport::StandInWindow window (*editor);
 

@@ -10,7 +10,7 @@ protected:
     void SetUp() override
     {
         EditorFixture::SetUp();
-        open (false);
+        open (SkinId::modern);
     }
 };
 

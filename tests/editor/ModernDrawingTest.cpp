@@ -16,7 +16,7 @@ protected:
     void SetUp() override
     {
         EditorFixture::SetUp();
-        open (false);
+        open (SkinId::modern);
         finishFade();
     }
 

@@ -40,10 +40,10 @@ TEST_F (RepaintAreaTest, AKnobChangeRepaintsOnlyThatKnobWithItsReadout)
         { ParamID::OutputGain, true },
     };
 
-    for (const bool vintage : { true, false })
+    for (const auto& skin : skins())
         for (const int width : { 600, 450 })
         {
-            open (vintage);
+            open (skin.id);
             editor->setSize (width, width);
             finishFade();
             auto& log = RepaintLog::attachTo (*editor);
@@ -51,7 +51,7 @@ TEST_F (RepaintAreaTest, AKnobChangeRepaintsOnlyThatKnobWithItsReadout)
             for (const auto& change : changes)
             {
                 const auto where = change.parameterID.toStdString() + (change.fromHost ? " from the host" : " dragged")
-                                 + (vintage ? ", Vintage " : ", Modern ") + std::to_string (width);
+                    + ", " + skin.name.toStdString() + " " + std::to_string (width);
                 auto& slider = knob (change.parameterID);
                 const double target = slider.getValue() > slider.getMinimum() + 1.0 ? slider.getMinimum() + 1.0 : slider.getMaximum() - 1.0;
                 log.clear();
@@ -70,7 +70,7 @@ TEST_F (RepaintAreaTest, AKnobChangeRepaintsOnlyThatKnobWithItsReadout)
 
 TEST_F (RepaintAreaTest, TheVintageBypassSwitchRepaintsOnlyItselfAndItsPatch)
 {
-    open (true);
+    open (SkinId::vintage);
     finishFade();
     auto& log = RepaintLog::attachTo (*editor);
     auto* bypass = find<juce::Button> ("vintageBypass");

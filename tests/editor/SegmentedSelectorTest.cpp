@@ -24,7 +24,7 @@ protected:
     void SetUp() override
     {
         EditorFixture::SetUp();
-        open (false);
+        open (SkinId::modern);
     }
 
     SegmentedSelector& selector (bool characterSelector) const
@@ -280,7 +280,7 @@ TEST_F (SegmentedSelectorTest, InTheVintageSkinTheTrackIsTheToggleFrameOfThePosi
     {
         auto& selector = this->selector (c.characterSelector);
         harness.set (c.characterSelector ? Preset : Oversampling, c.value);
-        selector.vintage = true;
+        selector.skin = SkinId::vintage;
         const auto track = selector.toggleGeometry().track;
         const auto onTrack = [track] (int x, int y) { return track.contains (static_cast<float> (x) + 0.5f, static_cast<float> (y) + 0.5f); };
 

@@ -29,12 +29,12 @@ protected:
 
     // The glyph runs of the editor at 450 px, opened in a skin with the card
     // up or not.
-    std::vector<GlyphRecorder::Run> runsAt450 (bool vintage, bool withCard)
+    std::vector<GlyphRecorder::Run> runsAt450 (SkinId skin, bool withCard)
     {
         feedbackFolder.deleteRecursively();
         const auto firstRun = juce::Time::currentTimeMillis() - (withCard ? 8 : 1) * dayMs;
         EXPECT_TRUE (beta::saveState (feedbackFolder, { "0f8fad5b-d9cb-469f-a165-70867728950e", firstRun, false }));
-        open (vintage);
+        open (skin);
         editor->setSize (450, 450);
         finishFade();
         const juce::Image image (juce::Image::ARGB, 450, 450, true, juce::SoftwareImageType());
@@ -49,11 +49,11 @@ protected:
 
 TEST_F (SmallWindowText, EveryTextIsNinePixelsHighAndUnsqueezedInBothSkinsWithTheCardAndWithout)
 {
-    for (const auto vintage : { true, false })
+    for (const auto& skin : skins())
         for (const auto withCard : { false, true })
         {
-            SCOPED_TRACE (juce::String (vintage ? "Vintage" : "Modern") + (withCard ? ", card up" : ""));
-            const auto runs = runsAt450 (vintage, withCard);
+            SCOPED_TRACE (skin.name + (withCard ? ", card up" : ""));
+            const auto runs = runsAt450 (skin.id, withCard);
             EXPECT_GT (runs.size(), 10u);
             for (const auto& run : runs)
             {
@@ -88,10 +88,10 @@ juce::Range<float> captionInk (juce::Component& selector, float scale)
 
 TEST_F (SmallWindowText, TheSelectorCaptionsStandApartInBothSkins)
 {
-    for (const auto vintage : { true, false })
+    for (const auto& skin : skins())
     {
-        SCOPED_TRACE (vintage ? "Vintage" : "Modern");
-        open (vintage);
+        SCOPED_TRACE (skin.name);
+        open (skin.id);
         editor->setSize (450, 450);
         finishFade();
         const auto oversampling = captionInk (*find ("oversampling"), 0.75f);

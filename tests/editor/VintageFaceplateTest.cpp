@@ -34,7 +34,7 @@ protected:
     void SetUp() override
     {
         EditorFixture::SetUp();
-        open (true);
+        open (SkinId::vintage);
         finishFade();
     }
 
@@ -184,7 +184,7 @@ TEST_F (VintageFaceplateTest, WithoutTheFaceplateThePanelIsFlatWithLogoAndWordMa
     juce::ImageCache::releaseUnusedImages();
     const juce::Image wrongSize (juce::Image::RGB, 8, 8, true);
     juce::ImageCache::addImageToCache (wrongSize, static_cast<juce::int64> (reinterpret_cast<juce::pointer_sized_int> (BinaryData::faceplate_vintage_v2_png)));
-    open (true);
+    open (SkinId::vintage);
     finishFade();
 
     const auto drawn = paintPanel (1.0f);
@@ -236,7 +236,7 @@ TEST_F (VintageFaceplateTest, GlowAndVignetteLieOverTheControlsExceptUnderACardO
     EXPECT_FALSE (drawsAnything (paintLight (1.0f)));
     content().removeChildComponent (&card);
 
-    open (false);
+    open (SkinId::modern);
     finishFade();
     EXPECT_FALSE (drawsAnything (paintLight (1.0f)));
 }

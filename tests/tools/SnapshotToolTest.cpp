@@ -137,7 +137,7 @@ TEST_F (SnapshotToolTest, NeverChangesTheUsersSkinChoice)
 {
     // The user's own preferences say Vintage.
     PluginEditor::setPreferencesFile ({});
-    PluginEditor::storeSkinChoice (true);
+    PluginEditor::storeSkinChoice (SkinId::vintage);
     const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
     const auto settings = home.findChildFiles (juce::File::findFiles, true, "*.settings");
     ASSERT_EQ (settings.size(), 1);

@@ -39,9 +39,17 @@ TEST (SkinPreferences, ReadsTheChoiceFromTheFileJuceWrites)
     const auto file = scratch / "prefs.settings";
     const auto xml = writtenByJuce (juce::PropertiesFile::storeAsXML, scratch / "juce.settings");
     ASSERT_TRUE (file.replaceWithData (xml.getData(), xml.getSize()));
-    EXPECT_EQ (readSkinChoice (file), false);
+    EXPECT_EQ (readSkinChoice (file), "0");
 
-    const std::pair<const char*, std::optional<bool>> values[] { { "1", true }, { "true", true }, { "0", false }, { "no", false } };
+    const std::pair<std::string, std::optional<juce::String>> values[] {
+        { "1", "1" },
+        { "true", "true" },
+        { "0", "0" },
+        { "no", "no" },
+        { "&gt;&apos;&#10;", ">'\n" },
+        { std::string (32, '7'), juce::String::repeatedString ("7", 32) },
+        { std::string (33, '7'), std::nullopt },
+    };
     for (const auto& [value, expected] : values)
     {
         ASSERT_TRUE (file.replaceWithText (header + "<PROPERTIES><VALUE name=\"vintageSkin\" val=\"" + value + "\"/></PROPERTIES>"));
@@ -56,12 +64,12 @@ TEST (SkinPreferences, AWrittenChoiceReadsBackAndJuceReadsItToo)
 {
     const ScratchFolder scratch;
     const auto file = scratch / "new folder/prefs.settings";
-    for (const bool vintage : { false, true })
+    for (const juce::String value : { "0", "1", ">'\n\"<&" })
     {
-        ASSERT_TRUE (writeSkinChoice (file, vintage));
-        EXPECT_EQ (readSkinChoice (file), vintage);
+        ASSERT_TRUE (writeSkinChoice (file, value));
+        EXPECT_EQ (readSkinChoice (file), value);
         juce::PropertiesFile properties (file, {});
-        EXPECT_EQ (properties.getBoolValue ("vintageSkin", ! vintage), vintage);
+        EXPECT_EQ (properties.getValue ("vintageSkin"), value);
     }
 }
 
@@ -107,10 +115,10 @@ TEST (SkinPreferences, DamagedFilesGiveNoChoiceAtOnceAndAreReplacedOnTheNextWrit
 
         if (juce::String (row.name) == "folder")
             continue; // nothing may be written where a folder stands
-        EXPECT_TRUE (writeSkinChoice (file, false));
-        EXPECT_EQ (readSkinChoice (file), false);
+        EXPECT_TRUE (writeSkinChoice (file, "0"));
+        EXPECT_EQ (readSkinChoice (file), "0");
     }
-    EXPECT_EQ (readSkinChoice (outside), false);
+    EXPECT_EQ (readSkinChoice (outside), "0");
     EXPECT_EQ (outside.loadFileAsString().toStdString(), outsideBytes);
 }
 
@@ -119,7 +127,7 @@ struct Migration
     const char* name;
     std::function<void (const juce::File& former)> plantFormer;
     bool newFileExists;
-    std::optional<bool> expectedChoice;
+    std::optional<juce::String> expectedChoice;
     bool formerRemoved;
 };
 
@@ -129,10 +137,10 @@ TEST (SkinPreferences, AFormerFileMovesOnce)
 {
     const auto modern = [] (const juce::File& f) { ASSERT_TRUE (f.replaceWithText (header + "<PROPERTIES>" + modernEntry + "</PROPERTIES>")); };
     const Migration table[] {
-        { "a readable choice moves", modern, false, false, true },
+        { "a readable choice moves", modern, false, "0", true },
         { "a damaged file is removed", [] (const juce::File& f) { ASSERT_TRUE (f.replaceWithText ("<PROPERTIES><?pi?>")); }, false, std::nullopt, true },
         { "a FIFO is removed", [] (const juce::File& f) { ScratchFolder::fifo (f); }, false, std::nullopt, true },
-        { "a newer file wins and the former stays", modern, true, true, false },
+        { "a newer file wins and the former stays", modern, true, "1", false },
     };
     for (const auto& row : table)
     {
@@ -144,7 +152,7 @@ TEST (SkinPreferences, AFormerFileMovesOnce)
         row.plantFormer (former);
         if (row.newFileExists)
         {
-            ASSERT_TRUE (writeSkinChoice (moved, true));
+            ASSERT_TRUE (writeSkinChoice (moved, "1"));
         }
 
         moveFormerPreferences (former, moved);
@@ -165,6 +173,6 @@ TEST (SkinPreferences, AChoiceThatCannotBeMovedStaysWhereItWas)
 
     moveFormerPreferences (former, scratch / "config/Ashgrove Plugins/CorvaneModel Emberline.settings");
 
-    EXPECT_EQ (readSkinChoice (former), false);
+    EXPECT_EQ (readSkinChoice (former), "0");
 }
 } // namespace

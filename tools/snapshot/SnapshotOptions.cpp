@@ -12,22 +12,26 @@ juce::String snapshotUsage()
            "without a display.\n"
            "\n"
            "  -o, --output FILE      the PNG to write (required)\n"
-           "  --skin modern|vintage  the skin to show (default: the preferences' choice,\n"
-           "                         Vintage for a fresh preferences file)\n"
-           "  --size N               editor width in pixels, 450 to 1200 (default 600)\n"
-           "  --scale 1|2            display scale; the picture is N * scale pixels square\n"
-           "  --param ID=VALUE       set a parameter in its own units, e.g. inputGain=6,\n"
-           "                         preset=1, bypass=1 (repeatable)\n"
-           "  --audio demo|FILE      first run the built-in demo programme or a WAV, AIFF or\n"
-           "                         FLAC file through the processor, so the scope shows the\n"
-           "                         loop just after the audio's loudest moment\n"
-           "  --prefs FILE           read the skin choice from this preferences file (and with\n"
-           "                         --skin, store it there) instead of a temporary one; only\n"
-           "                         a preferences file or a new path is accepted\n"
-           "  --feedback-card        show the one-week feedback card over the editor (its\n"
-           "                         first use lies eight days back in a temporary feedback\n"
-           "                         folder)\n"
-           "  -h, --help             this help\n";
+           "  --skin "
+        + (joinedSkinNames ("|", "|").toLowerCase() + " ").paddedRight (' ', 16)
+        + "the skin to show (default: the preferences' choice,\n"
+          "                         "
+        + skinFor (defaultSkin).name
+        + " for a fresh preferences file)\n"
+          "  --size N               editor width in pixels, 450 to 1200 (default 600)\n"
+          "  --scale 1|2            display scale; the picture is N * scale pixels square\n"
+          "  --param ID=VALUE       set a parameter in its own units, e.g. inputGain=6,\n"
+          "                         preset=1, bypass=1 (repeatable)\n"
+          "  --audio demo|FILE      first run the built-in demo programme or a WAV, AIFF or\n"
+          "                         FLAC file through the processor, so the scope shows the\n"
+          "                         loop just after the audio's loudest moment\n"
+          "  --prefs FILE           read the skin choice from this preferences file (and with\n"
+          "                         --skin, store it there) instead of a temporary one; only\n"
+          "                         a preferences file or a new path is accepted\n"
+          "  --feedback-card        show the one-week feedback card over the editor (its\n"
+          "                         first use lies eight days back in a temporary feedback\n"
+          "                         folder)\n"
+          "  -h, --help             this help\n";
 }
 
 ParsedSnapshotOptions parseSnapshotOptions (const std::vector<juce::String>& args)
@@ -75,12 +79,12 @@ ParsedSnapshotOptions parseSnapshotOptions (const std::vector<juce::String>& arg
         {
             if (! value())
                 return parsed;
-            if (! v.equalsIgnoreCase ("modern") && ! v.equalsIgnoreCase ("vintage"))
+            o.skin = skinNamed (v);
+            if (! o.skin)
             {
-                parsed.error = "--skin expects modern or vintage, got \"" + v + "\"";
+                parsed.error = "--skin expects " + joinedSkinNames (", ", " or ").toLowerCase() + ", got \"" + v + "\"";
                 return parsed;
             }
-            o.vintage = v.equalsIgnoreCase ("vintage");
         }
         else if (arg == "--size")
         {

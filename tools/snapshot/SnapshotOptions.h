@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "editor/SkinRegistry.h"
 
 #include <optional>
 #include <utility>
@@ -10,7 +10,7 @@
 struct SnapshotOptions
 {
     juce::String outputPath;
-    std::optional<bool> vintage;  // --skin; unset: whatever the preferences say
+    std::optional<SkinId> skin;   // --skin; unset: whatever the preferences say
     int size = 600;               // editor width in logical pixels
     int scale = 1;                // display scale: the picture is size * scale square
     // --param ID=VALUE in the order given; the tool checks IDs and ranges

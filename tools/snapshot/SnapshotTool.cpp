@@ -195,8 +195,8 @@ int runSnapshotTool (const std::vector<juce::String>& args, std::ostream& out, s
     const juce::TemporaryFile temporaryPreferences (".settings");
     const PreferencesScope preferences (o.preferencesPath.isEmpty() ? temporaryPreferences.getFile()
                                                                     : cwd.getChildFile (o.preferencesPath));
-    if (o.vintage)
-        PluginEditor::storeSkinChoice (*o.vintage);
+    if (o.skin)
+        PluginEditor::storeSkinChoice (*o.skin);
     const FeedbackFolderScope feedback (o.feedbackCard);
 
     PluginProcessor processor;
