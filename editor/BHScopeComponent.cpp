@@ -41,13 +41,13 @@ juce::Rectangle<float> plotArea (int width, int height)
     return { static_cast<float> (plotLeft), static_cast<float> (plotTop), static_cast<float> (w), static_cast<float> (h) };
 }
 
-// Where a point lies on the plot with the given half-ranges; beyond them it
-// stays on the plot's edge.
-juce::Point<float> onPlot (const corvane::ScopePair& point, juce::Rectangle<float> plot, float scaleH, float scaleB)
+// Where a point (H, B) lies on the plot with the given half-ranges; beyond
+// them it stays on the plot's edge.
+juce::Point<float> onPlot (juce::Point<float> point, juce::Rectangle<float> plot, float scaleH, float scaleB)
 {
     const float left = plot.getX(), right = plot.getRight(), top = plot.getY(), bottom = plot.getBottom();
-    const float x = left + (point.h + scaleH) * (right - left) / (2.0f * scaleH);
-    const float y = bottom + (point.b + scaleB) * (top - bottom) / (2.0f * scaleB);
+    const float x = left + (point.x + scaleH) * (right - left) / (2.0f * scaleH);
+    const float y = bottom + (point.y + scaleB) * (top - bottom) / (2.0f * scaleB);
     return { juce::jlimit (left, right, x), juce::jlimit (top, bottom, y) };
 }
 } // namespace
@@ -167,27 +167,30 @@ void BHScopeComponent::planNextFrame()
     plan.points.clear();
     plan.area = {};
 
+    // One pass over the history: its points are taken as they are while the
+    // peaks that set the scales are found, and placed on the plot after.
     const int oldest = (historyWrite - historyCount + historySize) % historySize;
-    const auto at = [&] (int i) -> const corvane::ScopePair& { return history[static_cast<size_t> ((oldest + i) % historySize)]; };
-
+    const bool drawn = historyCount > 1 && fade > 0.0f;
     float peakH = scaleFloor, peakB = scaleFloor;
     for (int i = 0; i < historyCount; ++i)
     {
-        peakH = std::max (peakH, std::abs (at (i).h));
-        peakB = std::max (peakB, std::abs (at (i).b));
+        const auto& point = history[static_cast<size_t> ((oldest + i) % historySize)];
+        peakH = std::max (peakH, std::abs (point.h));
+        peakB = std::max (peakB, std::abs (point.b));
+        if (drawn)
+            plan.points.emplace_back (point.h, point.b);
     }
     plan.scaleH = 0.9f * scaleH + 0.1f * peakH;
     plan.scaleB = 0.9f * scaleB + 0.1f * peakB;
 
-    if (historyCount <= 1 || fade <= 0.0f)
+    if (! drawn)
         return;
     const auto plot = plotArea (getWidth(), getHeight());
-    auto low = onPlot (at (0), plot, plan.scaleH, plan.scaleB);
+    auto low = onPlot (plan.points.front(), plot, plan.scaleH, plan.scaleB);
     auto high = low;
-    for (int i = 0; i < historyCount; ++i)
+    for (auto& p : plan.points)
     {
-        const auto p = onPlot (at (i), plot, plan.scaleH, plan.scaleB);
-        plan.points.push_back (p);
+        p = onPlot (p, plot, plan.scaleH, plan.scaleB);
         low = { std::min (low.x, p.x), std::min (low.y, p.y) };
         high = { std::max (high.x, p.x), std::max (high.y, p.y) };
     }

@@ -69,8 +69,8 @@ private:
     void dropWaitingPairs() noexcept;
     void append (const corvane::ScopePair* pairs, int count) noexcept;
     // What the next paint draws: the smoothed scales it settles on and the
-    // trace's points and area with those, read from the history once. A
-    // tick plans it to know what to repaint; the paint takes the plan while
+    // trace's points and area with those, read from the history in one pass.
+    // A tick plans it to know what to repaint; the paint takes the plan while
     // the history, the scales and the size are still those it was made from.
     void planNextFrame();
     bool planIsCurrent() const noexcept;
