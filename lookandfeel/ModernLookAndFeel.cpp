@@ -74,6 +74,9 @@ ModernLookAndFeel::ModernLookAndFeel()
     setColour (juce::TooltipWindow::backgroundColourId, Colour (0xff121110));
     setColour (juce::TooltipWindow::textColourId, UiColours::textBoxText);
     setColour (juce::TooltipWindow::outlineColourId, UiColours::panelBorder);
+    // What a window larger than the editor shows around it: the panel's
+    // colour at its edges.
+    setColour (juce::ResizableWindow::backgroundColourId, UiColours::bgBottom);
 }
 
 ModernLookAndFeel::~ModernLookAndFeel() = default;

@@ -10,6 +10,8 @@ namespace VintageArt
 {
 inline const juce::Colour ink { 0xffe1d2b5 };
 inline const juce::Colour mutedInk { 0xffa99b83 };
+// The black of the front panel, which the faceplate's picture lies on.
+inline const juce::Colour panelFill { 0xff0a0a0a };
 
 // Whether a painter should use the double-resolution pictures: only when one
 // unit covers more than two physical pixels; at 2 and below the normal ones,

@@ -63,6 +63,8 @@ VintageLookAndFeel::VintageLookAndFeel()
     setColour (juce::TooltipWindow::backgroundColourId, Colour (0xff161513));
     setColour (juce::TooltipWindow::textColourId, ink);
     setColour (juce::TooltipWindow::outlineColourId, withAlphaByte (mutedInk, 0xb3));
+    // What a window larger than the editor shows around it.
+    setColour (juce::ResizableWindow::backgroundColourId, VintageArt::panelFill);
 }
 
 VintageLookAndFeel::~VintageLookAndFeel()

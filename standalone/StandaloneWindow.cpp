@@ -2,6 +2,10 @@
 
 #include "standalone/NativeWindowSize.h"
 
+#include <algorithm>
+#include <optional>
+#include <vector>
+
 namespace
 {
 // A window manager that keeps giving the window one size it cannot take is
@@ -11,6 +15,22 @@ constexpr int maximumRequests = 3;
 // was shown, moved or resized before it is taken to be at rest.
 constexpr int checkIntervalMs = 500;
 constexpr int restfulChecks = 6;
+
+// The editor's skin switch (the button it names "skin"), or null.
+juce::Button* findSkinSwitch (Component& editor)
+{
+    std::vector<Component*> waiting { &editor };
+    while (! waiting.empty())
+    {
+        auto* component = waiting.back();
+        waiting.pop_back();
+        if (auto* button = dynamic_cast<juce::Button*> (component); button != nullptr && button->getComponentID() == "skin")
+            return button;
+        for (auto* child : component->getChildren())
+            waiting.push_back (child);
+    }
+    return nullptr;
+}
 } // namespace
 
 StandaloneWindow::StandaloneWindow (const juce::String& title, juce::Colour background,
@@ -32,7 +52,23 @@ StandaloneWindow::~StandaloneWindow()
 void StandaloneWindow::resized()
 {
     juce::StandaloneFilterWindow::resized();
+    if (surrounding)
+        centreEditor();
     triggerAsyncUpdate();
+}
+
+void StandaloneWindow::paint (juce::Graphics& g)
+{
+    {
+        // JUCE's painting of the title bar leaves the context clipped to it.
+        const juce::Graphics::ScopedSaveState titleBar (g);
+        juce::StandaloneFilterWindow::paint (g);
+    }
+    if (surrounding)
+    {
+        g.setColour (faceplateColour());
+        g.fillRect (getContentComponentBorder().subtractedFrom (getLocalBounds()));
+    }
 }
 
 void StandaloneWindow::moved()
@@ -61,19 +97,28 @@ void StandaloneWindow::timerCallback()
 bool StandaloneWindow::keepToLimits()
 {
     auto* peer = getPeer();
-    auto* processor = getAudioProcessor();
-    auto* editor = processor != nullptr ? processor->getActiveEditor() : nullptr;
-    auto* limits = editor != nullptr ? editor->getConstrainer() : nullptr;
+    auto* shown = editor();
+    auto* limits = shown != nullptr ? shown->getConstrainer() : nullptr;
     if (peer == nullptr || limits == nullptr || isMinimised())
         return false;
 
+    if (surrounding && ! surroundedSide ({ getWidth(), getHeight() }).has_value())
+    {
+        // A size the editor fills, or one too small for it: the window
+        // follows the editor again.
+        surrounding = false;
+        setContentOwned (getContentComponent(), true);
+    }
+
     // A size from outside reaches the editor, which takes the nearest it may;
     // the window around it, though, keeps the size it was given unless the
-    // editor's size changed. Here it takes the editor's.
-    setBoundsConstrained (getBounds());
+    // editor's size changed. Here it takes the editor's, unless it has taken
+    // the window manager's.
+    if (! surrounding)
+        setBoundsConstrained (getBounds());
 
     const auto given = windowSystemSize (*peer);
-    bool calm = given == peerSize (*peer);
+    bool calm = surrounding || given == peerSize (*peer);
     if (calm)
     {
         refusedSize = {};
@@ -93,11 +138,16 @@ bool StandaloneWindow::keepToLimits()
         }
         else
         {
-            calm = true; // nothing more will be asked of this window manager
+            // Nothing more is asked of this window manager: its size is taken.
+            surroundEditor (*peer);
+            calm = true;
         }
     }
 
-    const WindowSizeLimits windowLimits { { getWidth() - editor->getWidth(), getHeight() - editor->getHeight() },
+    // What the window adds to the editor: its border and title bar, and
+    // what the content holds above the editor.
+    const auto border = getContentComponentBorder();
+    const WindowSizeLimits windowLimits { { border.getLeftAndRight() + shown->getX(), border.getTopAndBottom() + shown->getY() },
                                           limits->getMinimumWidth(),
                                           limits->getMaximumWidth() };
     if (! hasSizeHints (*peer, windowLimits))
@@ -106,4 +156,71 @@ bool StandaloneWindow::keepToLimits()
         calm = false;
     }
     return calm;
+}
+
+juce::AudioProcessorEditor* StandaloneWindow::editor() const
+{
+    auto* processor = getAudioProcessor();
+    return processor != nullptr ? processor->getActiveEditor() : nullptr;
+}
+
+std::optional<int> StandaloneWindow::surroundedSide (juce::Point<int> windowSize) const
+{
+    auto* shown = editor();
+    auto* limits = shown != nullptr ? shown->getConstrainer() : nullptr;
+    if (limits == nullptr)
+        return std::nullopt;
+
+    const auto area = getContentComponentBorder().subtractedFrom (juce::Rectangle<int> (windowSize.x, windowSize.y));
+    // What the content holds above the editor (JUCE's bar that tells of a
+    // muted input).
+    const auto above = shown->getPosition();
+    const int side = std::min (std::min (area.getWidth() - above.x, area.getHeight() - above.y), limits->getMaximumWidth());
+    if (side < limits->getMinimumWidth() || (area.getWidth() == side + above.x && area.getHeight() == side + above.y))
+        return std::nullopt;
+    return side;
+}
+
+void StandaloneWindow::surroundEditor (juce::ComponentPeer& peer)
+{
+    const auto given = (windowSystemSize (peer).toDouble() / peer.getPlatformScaleFactor()).roundToInt();
+    if (! surroundedSide (given).has_value())
+        return;
+
+    // The window keeps its size when the editor's changes.
+    surrounding = true;
+    setContentOwned (getContentComponent(), false);
+    skinSwitchWatch.watch (editor() != nullptr ? findSkinSwitch (*editor()) : nullptr);
+    setBounds (getBounds().withSize (given.x, given.y));
+    repaint();
+}
+
+void StandaloneWindow::centreEditor()
+{
+    auto* content = getContentComponent();
+    const auto side = surroundedSide ({ getWidth(), getHeight() });
+    if (content == nullptr || ! side.has_value())
+        return; // the content fills the window as JUCE laid it out
+
+    // The content lays the editor out in itself.
+    const auto above = editor()->getPosition();
+    content->setSize (*side + above.x, *side + above.y);
+    content->setCentrePosition (getContentComponentBorder().subtractedFrom (getLocalBounds()).getCentre());
+}
+
+juce::Colour StandaloneWindow::faceplateColour() const
+{
+    // The skin switch wears the shown skin's look and feel.
+    if (auto* skinSwitch = skinSwitchWatch.watched.getComponent())
+        return skinSwitch->findColour (juce::ResizableWindow::backgroundColourId);
+    return findColour (juce::ResizableWindow::backgroundColourId);
+}
+
+void StandaloneWindow::SkinSwitchWatch::watch (juce::Button* skinSwitch)
+{
+    if (auto* old = watched.getComponent())
+        old->removeListener (this);
+    watched = skinSwitch;
+    if (skinSwitch != nullptr)
+        skinSwitch->addListener (this);
 }

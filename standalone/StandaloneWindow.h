@@ -9,6 +9,8 @@
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
+#include <optional>
+
 // The Standalone's window: JUCE's, with its own title bar and Options menu,
 // held to the editor's size limits whoever resizes it. JUCE keeps such a
 // window within the limits only when it resizes the window itself; it sends a
@@ -22,6 +24,13 @@
 // when it places the window for a first picture, with no move or resize to
 // tell of it, so they are looked at twice a second too, from the opening and
 // from every move or resize until they have stood for three seconds.
+//
+// A window manager that will not give the window its size (one that
+// maximises it, or tiles it) has the last word: once it has refused a size
+// three times the window takes the size it was given, and the editor,
+// at the largest size it may take there, sits centred on the skin's
+// faceplate colour. The window follows the editor's size again as soon as
+// it is given a size the editor fills.
 class StandaloneWindow final : public juce::StandaloneFilterWindow,
                                private juce::AsyncUpdater,
                                private juce::Timer
@@ -32,12 +41,44 @@ public:
 
     void resized() override;
     void moved() override;
+    void paint (juce::Graphics&) override;
 
 private:
     void handleAsyncUpdate() override;
     void timerCallback() override;
     // Returns whether the window already was as it should be.
     bool keepToLimits();
+
+    // Takes the size the window system gave, with the editor centred in it.
+    void surroundEditor (juce::ComponentPeer& peer);
+    // The editor at the largest size it may take in the window, centred,
+    // when surroundedSide has a side for it.
+    void centreEditor();
+    // The editor's side in a window of this size with the editor centred
+    // in it; nothing when the editor fills such a window or cannot fit in it.
+    std::optional<int> surroundedSide (juce::Point<int> windowSize) const;
+    juce::AudioProcessorEditor* editor() const;
+    // The colour the skin shown fills its panel with, around its art.
+    juce::Colour faceplateColour() const;
+
+    // Whether the window has taken a window manager's size larger than the
+    // editor's, with the editor centred on the faceplate colour.
+    bool surrounding = false;
+    // The skin switch, whose clicks change the faceplate colour. (JUCE's
+    // plug-in headers above define Component as juce::Component.)
+    struct SkinSwitchWatch final : juce::Button::Listener
+    {
+        explicit SkinSwitchWatch (Component& windowToRepaint)
+            : window (windowToRepaint)
+        {}
+        ~SkinSwitchWatch() override { watch (nullptr); }
+        void watch (juce::Button* skinSwitch);
+        void buttonClicked (juce::Button*) override { window.repaint(); }
+
+        Component& window;
+        Component::SafePointer<juce::Button> watched;
+    };
+    SkinSwitchWatch skinSwitchWatch { *this };
 
     // The size the window system last held against ours, and how often we
     // have asked for ours since.

@@ -2,15 +2,20 @@
 // window manager), resizes its window as a window manager would and reports
 // what the window became. No judgement here; StandaloneWindowTest judges.
 //   standalone_window_probe STANDALONE WIDTHxHEIGHT...
+//   standalone_window_probe STANDALONE --insist WIDTHxHEIGHT PICTURE.ppm
 // Prints
 //   opened W H                   the window's size once it is shown
 //   asked W H got W H            per requested size, once the window has
 //                                answered (or the wait has run out)
 //   hints MINW MINH MAXW MAXH    the size limits the window gives a window
 //                                manager (zeros where it gives none)
+// or, with --insist, as a window manager that maximises the window and gives
+// it that size whatever it asks for,
+//   insisted W H got W H         once the window has kept a size a while,
+// with the window's pixels then written to PICTURE.ppm (binary PPM).
 // Exit status: 0 reported, 10 bad arguments, 11 no display, 12 no window that
-// comes to rest with its size limits (so they differ from a failing
-// xvfb-run's own).
+// comes to rest with its size limits, 13 no picture written (so they differ
+// from a failing xvfb-run's own).
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -126,6 +131,80 @@ bool settles (Display* display, Window window)
     });
 }
 
+// Gives the window `size` at the screen's top left as a window manager
+// maximising it would (all of it on the screen, to be read back), and from
+// then on is that window manager: the window's own requests for a size come
+// here and are refused without a word, as a window manager does with a
+// maximised window; other windows' are granted. Returns once the window has
+// asked for nothing for a while.
+void insistOn (Display* display, Window window, Size size)
+{
+    XSelectInput (display, DefaultRootWindow (display), SubstructureRedirectMask);
+    XMoveResizeWindow (display, window, 0, 0, static_cast<unsigned int> (size.width), static_cast<unsigned int> (size.height));
+    XSync (display, False);
+
+    using Clock = std::chrono::steady_clock;
+    auto quietSince = Clock::now();
+    waitFor ([&] {
+        while (XPending (display) > 0)
+        {
+            XEvent event {};
+            XNextEvent (display, &event);
+            if (event.type == ConfigureRequest && event.xconfigurerequest.window == window)
+            {
+                quietSince = Clock::now();
+            }
+            else if (event.type == ConfigureRequest)
+            {
+                const auto& request = event.xconfigurerequest;
+                XWindowChanges changes { request.x, request.y, request.width, request.height, request.border_width, request.above, request.detail };
+                XConfigureWindow (display, request.window, static_cast<unsigned int> (request.value_mask), &changes);
+            }
+            else if (event.type == MapRequest)
+            {
+                XMapWindow (display, event.xmaprequest.window);
+            }
+        }
+        return Clock::now() - quietSince > 2s;
+    });
+}
+
+// The window's pixels as a binary PPM.
+bool writePicture (Display* display, Window window, const char* path)
+{
+    const auto size = sizeOf (display, window);
+    XImage* image = XGetImage (display, window, 0, 0, static_cast<unsigned int> (size.width),
+                               static_cast<unsigned int> (size.height), AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return false;
+    FILE* file = std::fopen (path, "wb");
+    bool written = file != nullptr;
+    if (written)
+    {
+        std::fprintf (file, "P6\n%d %d\n255\n", size.width, size.height);
+        const auto channel = [] (unsigned long pixel, unsigned long mask) {
+            int shift = 0;
+            while (mask != 0 && (mask & 1) == 0)
+            {
+                mask >>= 1;
+                ++shift;
+            }
+            return static_cast<unsigned char> ((pixel >> shift) & mask);
+        };
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x)
+            {
+                const auto pixel = XGetPixel (image, x, y);
+                const unsigned char rgb[] = { channel (pixel, image->red_mask), channel (pixel, image->green_mask),
+                                              channel (pixel, image->blue_mask) };
+                std::fwrite (rgb, 1, sizeof (rgb), file);
+            }
+        written = std::fclose (file) == 0;
+    }
+    XDestroyImage (image);
+    return written;
+}
+
 std::optional<Size> parseSize (const char* text)
 {
     Size size;
@@ -164,11 +243,12 @@ private:
 
 int main (int argc, char** argv)
 {
+    const bool insisting = argc == 5 && std::strcmp (argv[2], "--insist") == 0;
     std::vector<Size> requests;
-    for (int i = 2; i < argc; ++i)
+    for (int i = insisting ? 3 : 2; i < (insisting ? 4 : argc); ++i)
         if (const auto size = parseSize (argv[i]))
             requests.push_back (*size);
-    if (argc < 3 || requests.size() != static_cast<size_t> (argc - 2))
+    if (argc < 3 || requests.size() != static_cast<size_t> (insisting ? 1 : argc - 2))
         return 10;
 
     Display* display = XOpenDisplay (nullptr);
@@ -183,6 +263,19 @@ int main (int argc, char** argv)
     const auto opened = sizeOf (display, *window);
     std::printf ("opened %d %d\n", opened.width, opened.height);
     std::fflush (stdout);
+
+    if (insisting)
+    {
+        insistOn (display, *window, requests.front());
+        const auto got = sizeOf (display, *window);
+        // What the window shows once it has painted its new size.
+        std::this_thread::sleep_for (500ms);
+        std::printf ("insisted %d %d got %d %d\n", requests.front().width, requests.front().height, got.width, got.height);
+        std::fflush (stdout);
+        const bool written = writePicture (display, *window, argv[4]);
+        XCloseDisplay (display);
+        return written ? 0 : 13;
+    }
 
     for (const auto& request : requests)
     {
