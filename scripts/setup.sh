@@ -42,6 +42,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   file librsvg2-bin desktop-file-utils man-db
   libjack-jackd2-dev jackd2 lv2-dev sordi lintian appstream
+  jalv x11-utils
 )
 
 as_root() {

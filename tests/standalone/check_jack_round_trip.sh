@@ -15,15 +15,7 @@ client="CorvaneModel Emberline"
 metro=emberline-test-metro
 rate=48000
 
-work="$(mktemp -d)"
-pids=()
-cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf -- "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/../../scripts/lib/scratch.sh"
 failures=0
 fail() { printf 'FAIL: %s\n' "$*" >&2; failures=$((failures + 1)); }
 give_up() { printf 'FAIL: %s\n' "$*" >&2; for log in "$work"/*.log; do echo "--- $log" >&2; cat "$log" >&2; done; exit 1; }
