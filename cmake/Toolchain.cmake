@@ -28,3 +28,5 @@ add_compile_options(-ffp-contract=off -fno-fast-math)
 # Warnings for the project's own code (JUCE's sources bring their own).
 add_library(emberline_warnings INTERFACE)
 target_compile_options(emberline_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion)
+
+include(${CMAKE_CURRENT_LIST_DIR}/Hardening.cmake)

@@ -114,6 +114,13 @@ for binary in "$root/usr/bin/emberline" "$root/usr/bin/emberline-render" "$root/
   grep -q ', stripped' <<<"$description" || fail "${binary#"$root"} is not stripped"
   # No compilers' notes in .comment.
   ! readelf -W --section-headers "$binary" | grep -qE '\] \.comment ' || fail "${binary#"$root"} keeps a .comment section"
+  # Debian's hardening: relocations read-only after a load that binds every
+  # symbol, stack guards, and the checked forms of the C library's functions.
+  readelf -W --program-headers "$binary" | grep -qw GNU_RELRO || fail "${binary#"$root"} has no read-only relocations (RELRO)"
+  readelf -W --dynamic "$binary" | grep -qE '\((FLAGS|FLAGS_1)\).*\bNOW\b' || fail "${binary#"$root"} is not bound at load time (-z now)"
+  symbols="$(readelf -W --dyn-syms "$binary")"
+  grep -qw '__stack_chk_fail' <<<"$symbols" || fail "${binary#"$root"} has no stack guards"
+  grep -qE '__[a-z_]+_chk(@|$| )' <<<"$(grep -v __stack_chk_fail <<<"$symbols")" || fail "${binary#"$root"} calls no checked (fortified) functions"
 done
 grep -q 'GNU AFFERO GENERAL PUBLIC LICENSE' "$root/usr/share/doc/$package/copyright" || fail "the copyright file lacks the licence"
 
