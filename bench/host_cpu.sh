@@ -51,9 +51,12 @@ done
 source "$root/scripts/lib/scratch.sh"
 give_up() { echo "host_cpu: $*" >&2; for log in "$work"/*.log; do [ -s "$log" ] && { echo "--- $log" >&2; tail -20 "$log" >&2; }; done; exit 1; }
 
-# A display and a JACK server of our own.
+# A display and a JACK server of our own. The pointer rests at the screen's
+# centre, beside jalv's window (at the top left, 1225 pixels high at most),
+# as a user's pointer does while the editor is merely open: over the editor
+# its tooltips would watch it.
 exec 3> "$work/display"
-Xvfb -displayfd 3 -screen 0 1920x1400x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 2560x1600x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
 pids+=($!)
 exec 3>&-
 for ((i = 0; i < 100; ++i)); do [ -s "$work/display" ] && break; sleep 0.1; done
