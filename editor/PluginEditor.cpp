@@ -1,6 +1,5 @@
 #include "editor/PluginEditor.h"
 
-#include "BinaryData.h"
 #include "dsp/Characters.h"
 #include "editor/KeyboardControl.h"
 #include "editor/PanelLayout.h"
@@ -123,14 +122,6 @@ PluginEditor::PluginEditor (PluginProcessor& p)
     // wrapper's fill) needs painting first.
     setOpaque (true);
 
-    if (const auto logo = juce::Drawable::createFromImageData (BinaryData::ag_mark_svg, BinaryData::ag_mark_svgSize))
-    {
-        logoModern = logo->createCopy();
-        logoModern->replaceColour (juce::Colours::black, UiColours::titleColour);
-        logoVintage = logo->createCopy();
-        logoVintage->replaceColour (juce::Colours::black, juce::Colour (0xffddd0b6));
-    }
-
     setupRotary (inputKnob, ParamID::InputGain, "Input", UiColours::arcInput);
     setupRotary (hysteresisKnob, ParamID::Hysteresis, "Hysteresis", UiColours::arcCrossover);
     setupRotary (outputKnob, ParamID::OutputGain, "Output", UiColours::arcOutput);
@@ -177,6 +168,7 @@ PluginEditor::PluginEditor (PluginProcessor& p)
     vintageBypassButton.setWantsKeyboardFocus (true);
     vintageBypassButton.setTooltip ("Power / bypass.");
     skinContent.addChildComponent (vintageBypassButton);
+    skinContent.showBypassOf (vintageBypassButton);
     if (hasBypass)
         vintageBypassAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (state, ParamID::Bypass, vintageBypassButton);
     // The Vintage faceplate draws the bypass patch from this button's state.
@@ -306,6 +298,7 @@ void PluginEditor::applySkin()
     }
 
     auto& skinLook = lookFor (activeSkin);
+    skinContent.showSkin (activeSkin, skinLook);
     skinButton.setLookAndFeel (&skinLook);
     tooltips.setLookAndFeel (&skinLook);
 
@@ -341,6 +334,7 @@ void PluginEditor::applySkin()
         rememberSize();
 
     skinFade = 1.0f;
+    skinContent.setCover (skinFade);
     startTimer (16);
     repaint();
 }
@@ -355,6 +349,7 @@ void PluginEditor::switchSkin()
 void PluginEditor::timerCallback()
 {
     skinFade = std::max (0.0f, skinFade - 0.1f);
+    skinContent.setCover (skinFade);
     if (skinFade <= 0.0f)
         stopTimer();
     repaint();

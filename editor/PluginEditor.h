@@ -7,8 +7,8 @@
 #include "editor/FocusOriginWatcher.h"
 #include "editor/HoverTooltips.h"
 #include "editor/SegmentedSelector.h"
+#include "editor/SkinContent.h"
 #include "editor/SkinRegistry.h"
-#include "images/PixelPicture.h"
 
 class PluginProcessor;
 
@@ -62,45 +62,8 @@ public:
         std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
     };
 
-private:
-    struct PanelArt;
-
-public:
     // The design space that carries every control and paints the panel.
-    class SkinContent : public juce::Component
-    {
-    public:
-        explicit SkinContent (PluginEditor& editor) : owner (editor) {}
-
-        void paint (juce::Graphics&) override;
-        void paintOverChildren (juce::Graphics&) override;
-
-        // While a layer (the feedback card) covers the whole content, the
-        // keyboard stays on it: focus beneath moves into it, and Tab, Shift+Tab
-        // or a search for a default focus find only the layer's own stops.
-        void childrenChanged() override;
-        std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
-
-        // Where the Vintage bypass patch lies, whole units around it.
-        static juce::Rectangle<int> bypassPatchArea();
-
-    private:
-        // Takes the panel's art for this scale and the current skin, made
-        // here or by another editor.
-        void prepareArt (float scale);
-        PanelArt makeArt (SkinId skin, float scale);
-        void paintModern (juce::Graphics&);
-        // What lies over the faceplate's picture (or, without one, a flat fill).
-        void paintVintage (juce::Graphics&, bool overFaceplate);
-        void paintVintageLight (juce::Graphics&);
-        void paintResizeGrip (juce::Graphics&);
-        // The visible child that lies over the whole content (the feedback
-        // card), or null.
-        juce::Component* coveringLayer() const;
-        void drawLogo (juce::Graphics&, const juce::Drawable* logo, float opacity) const;
-
-        PluginEditor& owner;
-    };
+    using SkinContent = ::SkinContent;
 
 private:
     void rememberSize();
@@ -114,31 +77,11 @@ private:
     PluginProcessor& pluginProcessor;
     // One per skin, in the table's order.
     const std::vector<std::unique_ptr<juce::LookAndFeel>> lookAndFeels;
-    SkinContent skinContent { *this };
+    SkinContent skinContent;
     // The one-week feedback question: its card over skinContent and its check.
     std::unique_ptr<FeedbackPrompt> feedbackPrompt;
     bool sizeTracking = false;
     SkinId activeSkin = defaultSkin;
-    // The panel as painted at one physical pixel scale and skin, made when
-    // either changes and then copied: the content's own picture (the Modern
-    // gradients, or the Vintage faceplate, each with logo and word mark),
-    // the Vintage bypass patch in both states and the Vintage light. No
-    // full-size decode is kept, and editors of one scale and skin share it.
-    struct PanelArt
-    {
-        float scale = 0.0f;
-        SkinId skin = defaultSkin;
-        PixelPicture panel, patchActive, patchBypassed;
-        // The light is smooth, so above twice the design size in physical
-        // pixels (1200 px on a double-scale display, say) it is kept at half
-        // the pixels each way (a quarter of the memory and of the work of
-        // making it) and stretched as it is drawn; up to twice it is copied.
-        juce::Image light;
-        float lightScale = 0.0f; // its pixels per unit
-    };
-    std::shared_ptr<const PanelArt> panelArt;
-    std::unique_ptr<juce::Drawable> logoModern;
-    std::unique_ptr<juce::Drawable> logoVintage;
     juce::TextButton skinButton;
     juce::ToggleButton vintageBypassButton;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> vintageBypassAttachment;

@@ -1,4 +1,6 @@
-#include "editor/PluginEditor.h"
+#include "editor/SkinContent.h"
+
+#include "BinaryData.h"
 
 #include "editor/LayerFocusTraverser.h"
 #include "editor/PanelLayout.h"
@@ -58,40 +60,73 @@ PixelPicture patchPicture (const juce::Image& patch, float scale, bool doubleRes
 }
 } // namespace
 
-void PluginEditor::SkinContent::paint (juce::Graphics& g)
+SkinContent::SkinContent()
+{
+    if (const auto logo = juce::Drawable::createFromImageData (BinaryData::ag_mark_svg, BinaryData::ag_mark_svgSize))
+    {
+        logoModern = logo->createCopy();
+        logoModern->replaceColour (juce::Colours::black, UiColours::titleColour);
+        logoVintage = logo->createCopy();
+        logoVintage->replaceColour (juce::Colours::black, juce::Colour (0xffddd0b6));
+    }
+}
+
+SkinContent::~SkinContent() = default;
+
+void SkinContent::showSkin (SkinId skinToShow, juce::LookAndFeel& look)
+{
+    skin = skinToShow;
+    skinLook = &look;
+}
+
+void SkinContent::showBypassOf (const juce::Button& bypass)
+{
+    bypassSwitch = &bypass;
+}
+
+void SkinContent::setCover (float opacity)
+{
+    cover = opacity;
+}
+
+bool SkinContent::showsFaceplate() const
+{
+    return skinFor (skin).panel == PanelKind::faceplate;
+}
+
+void SkinContent::paint (juce::Graphics& g)
 {
     const float scale = physicalScale (g);
     prepareArt (scale);
-    const auto& art = *owner.panelArt;
+    const auto& art = *panelArt;
     drawPixelPicture (g, art.panel, scale);
-    if (skinFor (owner.activeSkin).panel == PanelKind::faceplate)
-        drawPixelPicture (g, owner.vintageBypassButton.getToggleState() ? art.patchBypassed : art.patchActive, scale);
+    if (showsFaceplate())
+        drawPixelPicture (g, bypassSwitch != nullptr && bypassSwitch->getToggleState() ? art.patchBypassed : art.patchActive, scale);
 }
 
-juce::Rectangle<int> PluginEditor::SkinContent::bypassPatchArea()
+juce::Rectangle<int> SkinContent::bypassPatchArea()
 {
     constexpr float unitsPerPixel = 600.0f / static_cast<float> (VintageArt::faceplatePixels);
     return juce::Rectangle<float> (patchOrigin, patchOrigin + patchSize).transformedBy (juce::AffineTransform::scale (unitsPerPixel))
         .getSmallestIntegerContainer();
 }
 
-void PluginEditor::SkinContent::prepareArt (float scale)
+void SkinContent::prepareArt (float scale)
 {
-    const auto skin = owner.activeSkin;
-    if (owner.panelArt != nullptr && owner.panelArt->scale == scale && owner.panelArt->skin == skin)
+    if (panelArt != nullptr && panelArt->scale == scale && panelArt->skin == skin)
         return;
 
     static SharedArt<std::pair<SkinId, float>, PanelArt> shared;
-    owner.panelArt = nullptr; // the old pictures go before the new ones are made
-    owner.panelArt = shared.get ({ skin, scale }, [this, skin, scale] { return makeArt (skin, scale); });
+    panelArt = nullptr; // the old pictures go before the new ones are made
+    panelArt = shared.get ({ skin, scale }, [this, scale] { return makeArt (skin, scale); });
 }
 
-PluginEditor::PanelArt PluginEditor::SkinContent::makeArt (SkinId skin, float scale)
+SkinContent::PanelArt SkinContent::makeArt (SkinId skinToPaint, float scale)
 {
     PanelArt art;
     art.scale = scale;
-    art.skin = skin;
-    const bool faceplate = skinFor (skin).panel == PanelKind::faceplate;
+    art.skin = skinToPaint;
+    const bool faceplate = skinFor (skinToPaint).panel == PanelKind::faceplate;
     const float side = 600.0f * scale;
     const int pixels = std::max (1, static_cast<int> (std::ceil (side - 0.001f)));
 
@@ -132,7 +167,7 @@ PluginEditor::PanelArt PluginEditor::SkinContent::makeArt (SkinId skin, float sc
     return art;
 }
 
-void PluginEditor::SkinContent::paintModern (juce::Graphics& g)
+void SkinContent::paintModern (juce::Graphics& g)
 {
     const auto W = static_cast<float> (getWidth());
     const auto H = static_cast<float> (getHeight());
@@ -148,7 +183,7 @@ void PluginEditor::SkinContent::paintModern (juce::Graphics& g)
     g.setColour (UiColours::panelBorder.withAlpha (static_cast<juce::uint8> (0xcc)));
     g.fillRect (20.0f, 56.0f, 560.0f, 1.0f);
 
-    drawLogo (g, owner.logoModern.get(), 0.85f);
+    drawLogo (g, logoModern.get(), 0.85f);
 
     // Two tones from one text layout: the accent copy is clipped to the part
     // after "CORVANE", so both parts keep their exact spacing.
@@ -168,36 +203,40 @@ void PluginEditor::SkinContent::paintModern (juce::Graphics& g)
     drawWordMark (g);
 }
 
-void PluginEditor::SkinContent::paintVintage (juce::Graphics& g, bool overFaceplate)
+void SkinContent::paintVintage (juce::Graphics& g, bool overFaceplate)
 {
     if (! overFaceplate)
         g.fillAll (juce::Colour (0xff0a0a0a));
 
     // Logo and word mark stand even without the faceplate.
-    drawLogo (g, owner.logoVintage.get(), 1.0f);
+    drawLogo (g, logoVintage.get(), 1.0f);
     g.setColour (juce::Colour (0xffddd0b6));
     drawWordMark (g);
 }
 
-// JUCE's corner stays the handle but draws nothing (see applySkin); its
-// picture is the skin's, drawn here under the skin fade.
-void PluginEditor::SkinContent::paintResizeGrip (juce::Graphics& g)
+// The window's corner handle, a sibling, stays the handle but draws nothing
+// (see PluginEditor::applySkin); its picture is the skin's, drawn here under
+// the skin fade.
+void SkinContent::paintResizeGrip (juce::Graphics& g)
 {
-    const auto* corner = owner.resizableCorner.get();
-    if (corner == nullptr)
+    const juce::Component* corner = nullptr;
+    if (auto* window = getParentComponent())
+        for (auto* sibling : window->getChildren())
+            if (dynamic_cast<juce::ResizableCornerComponent*> (sibling) != nullptr)
+                corner = sibling;
+    if (corner == nullptr || skinLook == nullptr)
         return;
 
     const auto area = getLocalArea (corner, corner->getLocalBounds().toFloat());
     const int w = juce::roundToInt (std::ceil (area.getWidth()));
     const int h = juce::roundToInt (std::ceil (area.getHeight()));
-    auto& look = owner.lookFor (owner.activeSkin);
 
     const juce::Graphics::ScopedSaveState saved (g);
     g.addTransform (juce::AffineTransform::translation (area.getRight() - static_cast<float> (w), area.getBottom() - static_cast<float> (h)));
-    look.drawCornerResizer (g, w, h, false, false);
+    skinLook->drawCornerResizer (g, w, h, false, false);
 }
 
-void PluginEditor::SkinContent::drawLogo (juce::Graphics& g, const juce::Drawable* logo, float opacity) const
+void SkinContent::drawLogo (juce::Graphics& g, const juce::Drawable* logo, float opacity) const
 {
     if (logo == nullptr)
         return;
@@ -217,24 +256,23 @@ void PluginEditor::SkinContent::drawLogo (juce::Graphics& g, const juce::Drawabl
     logo->draw (g, opacity, placement);
 }
 
-void PluginEditor::SkinContent::paintOverChildren (juce::Graphics& g)
+void SkinContent::paintOverChildren (juce::Graphics& g)
 {
     if (coveringLayer() == nullptr)
         paintResizeGrip (g);
 
-    const float fade = owner.skinFade;
-    if (fade > 0.0f)
+    if (cover > 0.0f)
     {
-        const int alpha = fade >= 1.0f ? 255 : juce::roundToInt (fade * 255.0f);
+        const int alpha = cover >= 1.0f ? 255 : juce::roundToInt (cover * 255.0f);
         g.setColour (juce::Colours::black.withAlpha (static_cast<juce::uint8> (alpha)));
         g.fillRect (getLocalBounds());
     }
 
-    if (fade > 0.0f || coveringLayer() != nullptr || skinFor (owner.activeSkin).panel != PanelKind::faceplate)
+    if (cover > 0.0f || coveringLayer() != nullptr || ! showsFaceplate())
         return;
     const float scale = physicalScale (g);
     prepareArt (scale);
-    const auto& art = *owner.panelArt;
+    const auto& art = *panelArt;
     if (art.lightScale == scale)
     {
         drawPixelPicture (g, { art.light, {} }, scale);
@@ -248,7 +286,7 @@ void PluginEditor::SkinContent::paintOverChildren (juce::Graphics& g)
 // A warm glow from above the panel, a shade toward the floor and darkened
 // sides, over the controls so the knobs sit in the same light as the
 // faceplate.
-void PluginEditor::SkinContent::paintVintageLight (juce::Graphics& g)
+void SkinContent::paintVintageLight (juce::Graphics& g)
 {
     const auto W = static_cast<float> (getWidth());
     const auto H = static_cast<float> (getHeight());
@@ -268,7 +306,7 @@ void PluginEditor::SkinContent::paintVintageLight (juce::Graphics& g)
     g.fillRect (0.0f, 0.0f, W, H);
 }
 
-juce::Component* PluginEditor::SkinContent::coveringLayer() const
+juce::Component* SkinContent::coveringLayer() const
 {
     for (auto* child : getChildren())
         if (child->isVisible() && child->getBounds().contains (getLocalBounds()))
@@ -276,7 +314,7 @@ juce::Component* PluginEditor::SkinContent::coveringLayer() const
     return nullptr;
 }
 
-void PluginEditor::SkinContent::childrenChanged()
+void SkinContent::childrenChanged()
 {
     auto* layer = coveringLayer();
 
@@ -291,7 +329,7 @@ void PluginEditor::SkinContent::childrenChanged()
     }
 }
 
-std::unique_ptr<juce::ComponentTraverser> PluginEditor::SkinContent::createKeyboardFocusTraverser()
+std::unique_ptr<juce::ComponentTraverser> SkinContent::createKeyboardFocusTraverser()
 {
     if (auto* layer = coveringLayer())
         return std::make_unique<LayerFocusTraverser> (*layer);
