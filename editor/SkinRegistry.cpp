@@ -5,8 +5,6 @@
 #include "lookandfeel/VintageArt.h"
 #include "lookandfeel/VintageLookAndFeel.h"
 
-#include <array>
-
 namespace
 {
 template<typename LookAndFeel>
@@ -19,11 +17,12 @@ juce::Colour withAlpha (juce::Colour colour, int alpha)
 {
     return colour.withAlpha (static_cast<juce::uint8> (alpha));
 }
+} // namespace
 
 // Made on first use: the colours it copies are other files' globals.
-const std::array<Skin, 2>& table()
+std::span<const Skin> skins()
 {
-    static const std::array<Skin, 2> entries { {
+    static const Skin entries[] {
         {
             .id = SkinId::modern,
             .name = "Modern",
@@ -58,20 +57,14 @@ const std::array<Skin, 2>& table()
                           .track = SelectorTrack::filmToggle },
             .makeLookAndFeel = make<VintageLookAndFeel>,
         },
-    } };
+    };
     return entries;
-}
-} // namespace
-
-std::span<const Skin> skins()
-{
-    return table();
 }
 
 size_t skinIndex (SkinId id)
 {
-    for (size_t i = 0; i < table().size(); ++i)
-        if (table()[i].id == id)
+    for (size_t i = 0; i < skins().size(); ++i)
+        if (skins()[i].id == id)
             return i;
     jassertfalse; // every SkinId has an entry
     return 0;
@@ -79,18 +72,18 @@ size_t skinIndex (SkinId id)
 
 const Skin& skinFor (SkinId id)
 {
-    return table()[skinIndex (id)];
+    return skins()[skinIndex (id)];
 }
 
 SkinId skinAfter (SkinId id)
 {
-    return table()[(skinIndex (id) + 1) % table().size()].id;
+    return skins()[(skinIndex (id) + 1) % skins().size()].id;
 }
 
 SkinId skinStoredAs (const juce::String& value)
 {
     const auto storedExactly = [] (const juce::String& text) -> std::optional<SkinId> {
-        for (const auto& skin : table())
+        for (const auto& skin : skins())
             if (text == skin.storedValue)
                 return skin.id;
         return std::nullopt;
@@ -107,7 +100,7 @@ SkinId skinStoredAs (const juce::String& value)
 
 std::optional<SkinId> skinNamed (const juce::String& name)
 {
-    for (const auto& skin : table())
+    for (const auto& skin : skins())
         if (name.equalsIgnoreCase (skin.name))
             return skin.id;
     return std::nullopt;
@@ -116,11 +109,11 @@ std::optional<SkinId> skinNamed (const juce::String& name)
 juce::String joinedSkinNames (const juce::String& separator, const juce::String& lastSeparator)
 {
     juce::String names;
-    for (size_t i = 0; i < table().size(); ++i)
+    for (size_t i = 0; i < skins().size(); ++i)
     {
         if (i > 0)
-            names << (i + 1 < table().size() ? separator : lastSeparator);
-        names << table()[i].name;
+            names << (i + 1 < skins().size() ? separator : lastSeparator);
+        names << skins()[i].name;
     }
     return names;
 }
