@@ -107,3 +107,14 @@ void PluginProcessor::releaseResources()
     }
     dryDelay.reset();
 }
+
+void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    statePersistence.write (apvts, destData);
+}
+
+void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (const auto tree = statePersistence.read (data, sizeInBytes, apvts))
+        apvts.replaceState (*tree);
+}

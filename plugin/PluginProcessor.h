@@ -12,6 +12,7 @@
 #include "plugin/OversamplingSwitchFade.h"
 #include "plugin/OversamplingSwitchRequest.h"
 #include "plugin/SignalActivity.h"
+#include "plugin/StatePersistence.h"
 
 #include <array>
 #include <atomic>
@@ -153,10 +154,8 @@ private:
     std::atomic<juce::uint32> lastSignalMs { 0 };
     std::atomic<int32_t> lastBlockSize { 0 };
 
-    juce::CriticalSection stateLock;
+    StatePersistence statePersistence;
     juce::CriticalSection latencyReportLock; // reentrant: a host may prepare again from inside the report
-    int32_t futureStateVersion = 0;
-    juce::ValueTree futureParams;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)
 };

@@ -1,9 +1,6 @@
-// The state block hosts keep in their projects: JUCE's binary XML wrapper
-// around the parameter tree, with version attributes, and parameters of newer
-// builds carried through unchanged so a round trip through this build loses
-// nothing.
+#include "plugin/StatePersistence.h"
+
 #include "plugin/LoadedState.h"
-#include "plugin/PluginProcessor.h"
 #include "plugin/StateBlockReader.h"
 
 namespace
@@ -46,7 +43,7 @@ std::unique_ptr<juce::XmlElement> parametersOnly (const juce::XmlElement& full, 
 }
 } // namespace
 
-void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
+void StatePersistence::write (juce::AudioProcessorValueTreeState& apvts, juce::MemoryBlock& destData)
 {
     const auto tree = apvts.copyState(); // flushes the current values first
     auto xml = tree.createXml();
@@ -55,7 +52,7 @@ void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
 
     int version = ownStateVersion;
     {
-        const juce::ScopedLock lock (stateLock);
+        const juce::ScopedLock carriedLock (lock);
         if (futureStateVersion >= 2)
         {
             for (const auto& carried : futureParams)
@@ -79,19 +76,17 @@ void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
         writeBlock (*parametersOnly (*xml, apvts), destData);
 }
 
-void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
+std::optional<juce::ValueTree> StatePersistence::read (const void* data, int sizeInBytes, const juce::AudioProcessorValueTreeState& apvts)
 {
     if (sizeInBytes < 0)
-        return;
+        return std::nullopt;
     const auto xml = readStateBlock (data, static_cast<size_t> (sizeInBytes));
     if (xml == nullptr)
-        return;
+        return std::nullopt;
     auto loaded = readLoadedState (*xml, apvts);
 
-    {
-        const juce::ScopedLock lock (stateLock);
-        futureStateVersion = loaded.storedVersion >= 2 ? loaded.storedVersion : 0;
-        futureParams = loaded.future;
-    }
-    apvts.replaceState (loaded.tree);
+    const juce::ScopedLock carriedLock (lock);
+    futureStateVersion = loaded.storedVersion >= 2 ? loaded.storedVersion : 0;
+    futureParams = loaded.future;
+    return loaded.tree;
 }
