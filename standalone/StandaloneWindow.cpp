@@ -102,10 +102,10 @@ bool StandaloneWindow::keepToLimits()
     if (peer == nullptr || limits == nullptr || isMinimised())
         return false;
 
-    if (surrounding && ! surroundedSide ({ getWidth(), getHeight() }).has_value())
+    if (surrounding && windowSystemSize (*peer) != surroundedSize)
     {
-        // A size the editor fills, or one too small for it: the window
-        // follows the editor again.
+        // A new size from outside: the window follows the editor again, and
+        // asks for its own size as before.
         surrounding = false;
         setContentOwned (getContentComponent(), true);
     }
@@ -189,6 +189,7 @@ void StandaloneWindow::surroundEditor (juce::ComponentPeer& peer)
 
     // The window keeps its size when the editor's changes.
     surrounding = true;
+    surroundedSize = windowSystemSize (peer);
     setContentOwned (getContentComponent(), false);
     skinSwitchWatch.watch (editor() != nullptr ? findSkinSwitch (*editor()) : nullptr);
     setBounds (getBounds().withSize (given.x, given.y));

@@ -29,8 +29,8 @@
 // maximises it, or tiles it) has the last word: once it has refused a size
 // three times the window takes the size it was given, and the editor,
 // at the largest size it may take there, sits centred on the skin's
-// faceplate colour. The window follows the editor's size again as soon as
-// it is given a size the editor fills.
+// faceplate colour. Given another size, the window follows the editor's
+// size again.
 class StandaloneWindow final : public juce::StandaloneFilterWindow,
                                private juce::AsyncUpdater,
                                private juce::Timer
@@ -62,8 +62,10 @@ private:
     juce::Colour faceplateColour() const;
 
     // Whether the window has taken a window manager's size larger than the
-    // editor's, with the editor centred on the faceplate colour.
+    // editor's, with the editor centred on the faceplate colour, and that
+    // size in physical pixels.
     bool surrounding = false;
+    juce::Point<int> surroundedSize;
     // The skin switch, whose clicks change the faceplate colour. (JUCE's
     // plug-in headers above define Component as juce::Component.)
     struct SkinSwitchWatch final : juce::Button::Listener

@@ -12,7 +12,9 @@
 // or, with --insist, as a window manager that maximises the window and gives
 // it that size whatever it asks for,
 //   insisted W H got W H         once the window has kept a size a while,
-// with the window's pixels then written to PICTURE.ppm (binary PPM).
+// with the window's pixels then written to PICTURE.ppm (binary PPM), and
+// once the window manager has let go and resized the window again,
+//   restored W H got W H
 // Exit status: 0 reported, 10 bad arguments, 11 no display, 12 no window that
 // comes to rest with its size limits, 13 no picture written (so they differ
 // from a failing xvfb-run's own).
@@ -129,6 +131,18 @@ bool settles (Display* display, Window window)
                 return false;
         return true;
     });
+}
+
+// Gives the window `size` once, as a window manager would, and returns the
+// size it has once it has answered and come to rest.
+Size resizeOnce (Display* display, Window window, Size size)
+{
+    XResizeWindow (display, window, static_cast<unsigned int> (size.width), static_cast<unsigned int> (size.height));
+    XSync (display, False);
+    // The window answers a size it cannot take with one of its own.
+    waitFor ([&] { return ! (sizeOf (display, window) == size); });
+    settles (display, window);
+    return sizeOf (display, window);
 }
 
 // Gives the window `size` at the screen's top left as a window manager
@@ -273,18 +287,21 @@ int main (int argc, char** argv)
         std::printf ("insisted %d %d got %d %d\n", requests.front().width, requests.front().height, got.width, got.height);
         std::fflush (stdout);
         const bool written = writePicture (display, *window, argv[4]);
+
+        // The window manager lets go (the window is restored) and the window
+        // is given a size the editor cannot fill.
+        XSelectInput (display, DefaultRootWindow (display), 0);
+        const Size restored { opened.width + 300, opened.height + 200 };
+        const auto after = resizeOnce (display, *window, restored);
+        std::printf ("restored %d %d got %d %d\n", restored.width, restored.height, after.width, after.height);
+        std::fflush (stdout);
         XCloseDisplay (display);
         return written ? 0 : 13;
     }
 
     for (const auto& request : requests)
     {
-        XResizeWindow (display, *window, static_cast<unsigned int> (request.width), static_cast<unsigned int> (request.height));
-        XSync (display, False);
-        // The window answers a size it cannot take with one of its own.
-        waitFor ([&] { return ! (sizeOf (display, *window) == request); });
-        settles (display, *window);
-        const auto got = sizeOf (display, *window);
+        const auto got = resizeOnce (display, *window, request);
         std::printf ("asked %d %d got %d %d\n", request.width, request.height, got.width, got.height);
         std::fflush (stdout);
     }

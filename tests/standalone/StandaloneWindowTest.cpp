@@ -235,6 +235,14 @@ TEST (StandaloneWindow, GivenMoreThanTheEditorMayTakeItCentresTheEditorOnTheSkin
         EXPECT_LE (lower - upper, maximumSide + 40);
         EXPECT_NEAR (left - border, picture.width - border - right, 1) << "centred across";
         EXPECT_NEAR (upper - top, picture.height - border - lower, 1) << "centred down";
+
+        // Let go and given a size the editor cannot fill, the window keeps
+        // the editor's square again instead of surrounding it.
+        Size restored;
+        lines >> word >> restored.width >> restored.height >> word >> got.width >> got.height;
+        ASSERT_EQ (word, "got") << probe.output;
+        const Size frame { opened.width - openingSide, opened.height - openingSide };
+        EXPECT_EQ (got.width - frame.width, got.height - frame.height) << probe.output;
     }
 }
 } // namespace
