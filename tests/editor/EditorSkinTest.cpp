@@ -108,7 +108,7 @@ TEST_F (EditorSkinTest, PreferencesOfEarlierBuildsKeepTheirChoice)
                                                             + value + "\"/>\n</PROPERTIES>\n"));
         open();
         EXPECT_EQ (find ("bhScope")->isVisible(), skin == SkinId::modern);
-        EXPECT_EQ (find<juce::Button> ("skin")->getButtonText(), skin == SkinId::vintage ? "MODERN" : "VINTAGE");
+        EXPECT_EQ (find ("vintageBypass")->isVisible(), skin == SkinId::vintage);
     }
 }
 

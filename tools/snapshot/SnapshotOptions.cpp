@@ -13,7 +13,7 @@ juce::String snapshotUsage()
            "\n"
            "  -o, --output FILE      the PNG to write (required)\n"
            "  --skin "
-        + (joinedSkinNames ("|", "|").toLowerCase() + " ").paddedRight (' ', 16)
+        + (joinedSkinNames ("|", "|").toLowerCase() + "  ").paddedRight (' ', 16)
         + "the skin to show (default: the preferences' choice,\n"
           "                         "
         + skinFor (defaultSkin).name
