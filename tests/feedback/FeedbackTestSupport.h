@@ -2,6 +2,7 @@
 
 #include "tests/support/FileBytes.h"
 #include "tests/support/RawNames.h"
+#include "tests/support/UniqueTemporaryFolder.h"
 
 #include <juce_core/juce_core.h>
 
@@ -22,10 +23,8 @@ class TemporaryFolder
 {
 public:
     TemporaryFolder()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("emberline-feedback-test", {}, false))
+        : folder (makeUniqueTemporaryFolder ("emberline-feedback-test"))
     {
-        folder.createDirectory();
     }
 
     ~TemporaryFolder() { folder.deleteRecursively(); }

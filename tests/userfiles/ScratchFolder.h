@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "tests/support/UniqueTemporaryFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,9 +17,8 @@ class ScratchFolder
 {
 public:
     ScratchFolder()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("emberline-userfiles", {}, false))
+        : folder (makeUniqueTemporaryFolder ("emberline-userfiles"))
     {
-        folder.createDirectory();
     }
     ~ScratchFolder() { folder.deleteRecursively(); }
 
