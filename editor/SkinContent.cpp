@@ -206,7 +206,7 @@ void SkinContent::paintModern (juce::Graphics& g)
 void SkinContent::paintVintage (juce::Graphics& g, bool overFaceplate)
 {
     if (! overFaceplate)
-        g.fillAll (juce::Colour (0xff0a0a0a));
+        g.fillAll (VintageArt::panelFill);
 
     // Logo and word mark stand even without the faceplate.
     drawLogo (g, logoVintage.get(), 1.0f);
