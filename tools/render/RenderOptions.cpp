@@ -87,15 +87,7 @@ ParsedOptions parseRenderOptions (const std::vector<juce::String>& args)
     for (size_t i = 0; i < args.size(); ++i)
     {
         const auto& arg = args[i];
-        auto value = [&] (juce::String& into) -> bool {
-            if (i + 1 >= args.size())
-            {
-                parsed.error = arg + " needs a value (see --help)";
-                return false;
-            }
-            into = args[++i];
-            return true;
-        };
+        auto value = [&] (juce::String& into) { return (parsed.error = takeValue (args, i, into)).isEmpty(); };
         juce::String v;
         int index = -1;
         auto choose = [&] (const juce::String& text, const juce::StringArray& choices, bool ignoreCase) {

@@ -1,6 +1,7 @@
 #include "SnapshotOptions.h"
 
 #include "NumberText.h"
+#include "OptionValues.h"
 
 #include <cmath>
 
@@ -44,15 +45,7 @@ ParsedSnapshotOptions parseSnapshotOptions (const std::vector<juce::String>& arg
     {
         const auto& arg = args[i];
         juce::String v;
-        auto value = [&]() -> bool {
-            if (i + 1 >= args.size())
-            {
-                parsed.error = arg + " needs a value (see --help)";
-                return false;
-            }
-            v = args[++i];
-            return true;
-        };
+        auto value = [&] { return (parsed.error = takeValue (args, i, v)).isEmpty(); };
         auto wholeNumber = [&] (int lo, int hi, const juce::String& allowed, int& into) -> bool {
             const auto n = parseNumber (v);
             if (! n || *n != std::floor (*n) || *n < lo || *n > hi)
