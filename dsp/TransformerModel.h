@@ -29,10 +29,10 @@ struct JilesAthertonLeaf
 // host rate or at four times it, between linear input and output gains and a
 // DC blocker.
 //
-// Closed the way juce::dsp processors are: prepareToPlay takes a spec,
-// setCharacter a character, setTargets the staged gains and Hysteresis
-// amount; the state is the model's own. The stereo kernel alone drives the
-// per-sample stages directly.
+// Closed the way juce::dsp processors are: prepareToPlay takes a ModelSpec
+// (rate, largest block, oversampling), setCharacter a character, setTargets
+// the staged gains and Hysteresis amount; the state is the model's own. The
+// stereo kernel alone drives the per-sample stages directly.
 template <typename Core>
 class TransformerModel
 {
