@@ -122,6 +122,21 @@ for binary in "$root/usr/bin/emberline" "$root/usr/bin/emberline-render" "$root/
   grep -qw '__stack_chk_fail' <<<"$symbols" || fail "${binary#"$root"} has no stack guards"
   grep -qE '__[a-z_]+_chk(@|$| )' <<<"$(grep -v __stack_chk_fail <<<"$symbols")" || fail "${binary#"$root"} calls no checked (fortified) functions"
 done
+# Each binary answers only as its own format and keeps its code to itself:
+# a plug-in that exported its classes could bind to another build's copy of
+# them in a host that loads both.
+own_exports() {
+  readelf -W --dyn-syms --demangle "$1" |
+    awk '$7 != "UND" && ($5 == "GLOBAL" || $5 == "WEAK") { $1 = $2 = $3 = $4 = $5 = $6 = $7 = ""; sub(/^ +/, ""); print }' |
+    grep -vE '^(std::|typeinfo for std::|typeinfo name for std::|vtable for std::)' | sort | tr '\n' ' ' || true
+}
+expect_exports() {
+  local found; found="$(own_exports "$root/$1")"
+  [ "$found" = "$2" ] || fail "/$1 exports [${found:0:300}], not [$2]"
+}
+expect_exports "$vst3_binary" "GetPluginFactory ModuleEntry ModuleExit "
+expect_exports "$lv2/libCorvaneModel Emberline.so" "lv2_descriptor lv2ui_descriptor "
+expect_exports usr/bin/emberline ""
 grep -q 'GNU AFFERO GENERAL PUBLIC LICENSE' "$root/usr/share/doc/$package/copyright" || fail "the copyright file lacks the licence"
 
 # The plug-ins load and run in a JUCE host, straight from the package's tree
