@@ -18,7 +18,7 @@ using corvane::TransformerConfig;
 
 namespace
 {
-struct Case
+struct SolverCase
 {
     const char* name;
     TransformerConfig config;
@@ -29,7 +29,7 @@ struct Case
     double field;
 };
 
-LangevinCore coreFor (const Case& c)
+LangevinCore coreFor (const SolverCase& c)
 {
     LangevinCore core;
     core.prepare (c.config, 48000.0);
@@ -45,9 +45,9 @@ LangevinCore coreFor (const Case& c)
 const auto jensen = TransformerConfig::Jensen_JT115KE();
 
 // A step in the middle of a loop, for the other core.
-const Case ordinary { "ordinary", jensen, 2.0e4, 1.9e4, 40.0, 1, 150.0, 8, 41.0 };
+const SolverCase ordinary { "ordinary", jensen, 2.0e4, 1.9e4, 40.0, 1, 150.0, 8, 41.0 };
 
-const Case cases[] = {
+const SolverCase cases[] = {
     ordinary,
     { "falling step whose start slope hits D = 0", roundMaterial(), 2.0, 2.0, -1.0, 1, 0.0, 8, -1.25 },
     { "field far beyond the curve's range of 20", jensen, 0.0, 0.0, 0.0, 0, 0.0, 8, 1e7 },

@@ -4,10 +4,13 @@
 #include "dsp/TransformerModel.h"
 #include "tests/dsp/ModelInternals.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
 // Helpers shared by the transformer model tests: building a prepared model
@@ -23,6 +26,12 @@ inline constexpr Oversampling off = Oversampling::off;
 inline const char* modeName (Oversampling mode)
 {
     return mode == fourTimes ? "4x" : "Off";
+}
+
+// Names the cases of a test run in both oversampling modes.
+inline std::string modeTestName (const ::testing::TestParamInfo<Oversampling>& info)
+{
+    return modeName (info.param);
 }
 
 // A model with character 0 (Jensen), 1 (Neve) or 2 (FINEMET) applied and

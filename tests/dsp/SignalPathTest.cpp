@@ -21,11 +21,6 @@ std::vector<ScopePair> drainScope (TransformerChannel& model)
         pairs.insert (pairs.end(), chunk, chunk + taken);
     return pairs;
 }
-
-std::string modeTestName (const ::testing::TestParamInfo<Oversampling>& info)
-{
-    return modeName (info.param);
-}
 } // namespace
 
 class SignalPath : public ::testing::TestWithParam<Oversampling>

@@ -71,7 +71,7 @@ const char* signalName (Signal s)
     }
 }
 
-struct Case
+struct RenderCase
 {
     int character;
     corvane::Oversampling mode;
@@ -124,7 +124,7 @@ void stage (Model& model, float inputDb, float hysteresis)
 }
 
 template <typename Model>
-std::unique_ptr<Model> stagedModel (const Case& c)
+std::unique_ptr<Model> stagedModel (const RenderCase& c)
 {
     auto model = std::make_unique<Model>();
     model->setCharacter (corvane::characters.at ((size_t) c.character));
@@ -135,7 +135,7 @@ std::unique_ptr<Model> stagedModel (const Case& c)
 
 // Each channel through its own model, the straightforward way.
 template <typename Model>
-Stereo renderReference (const Case& c, const Stereo& input)
+Stereo renderReference (const RenderCase& c, const Stereo& input)
 {
     Stereo y = input;
     for (auto& channel : y)
@@ -149,7 +149,7 @@ Stereo renderReference (const Case& c, const Stereo& input)
 }
 
 // The first `channels` channels through the kernel, in host blocks of 512.
-std::vector<std::vector<float>> renderKernel (const Case& c, const Stereo& input, int channels, InstructionSet ceiling)
+std::vector<std::vector<float>> renderKernel (const RenderCase& c, const Stereo& input, int channels, InstructionSet ceiling)
 {
     StereoTransformerKernel kernel;
     kernel.prepare (ceiling);
@@ -181,15 +181,15 @@ double errorDb (const Stereo& reference, const std::vector<std::vector<float>>& 
     return 10.0 * std::log10 (error / energy); // -inf when identical
 }
 
-std::string caseName (const Case& c)
+std::string caseName (const RenderCase& c)
 {
     return std::string (corvane::characters.at (static_cast<size_t> (c.character)).config().name) + " " + modeltest::modeName (c.mode) + " " + std::to_string ((int) c.rate) + " Hz "
            + signalName (c.signal);
 }
 
-std::vector<Case> everyCase()
+std::vector<RenderCase> everyCase()
 {
-    std::vector<Case> cases;
+    std::vector<RenderCase> cases;
     for (int character = 0; character < corvane::numCharacters; ++character)
         for (const auto mode : { modeltest::fourTimes, modeltest::off })
             for (const float rate : { 44100.0f, 48000.0f, 96000.0f })
@@ -228,7 +228,7 @@ TEST (StereoKernel, EveryInstructionSetGivesTheSameBits)
     for (int character = 0; character < corvane::numCharacters; ++character)
         for (const auto mode : { modeltest::fourTimes, modeltest::off })
         {
-            const Case c { character, mode, 48000.0f, Signal::hotNoise100 };
+            const RenderCase c { character, mode, 48000.0f, Signal::hotNoise100 };
             SCOPED_TRACE (caseName (c));
             const auto input = makeSignal (c.signal, c.rate);
             const auto baseline = renderKernel (c, input, 2, InstructionSet::baseline);

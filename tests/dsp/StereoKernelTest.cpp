@@ -46,11 +46,6 @@ struct Pair
             process (*models[ch], channels[ch]);
     }
 };
-
-std::string modeTestName (const ::testing::TestParamInfo<Oversampling>& info)
-{
-    return modeName (info.param);
-}
 } // namespace
 
 class StereoKernelBookkeeping : public ::testing::TestWithParam<Oversampling>

@@ -332,5 +332,4 @@ TEST_P (ResetProcessingState, RestartsFromTheClearedState)
     EXPECT_EQ (a, b);
 }
 
-INSTANTIATE_TEST_SUITE_P (TransformerModel, ResetProcessingState, ::testing::Values (fourTimes, off),
-                          [] (const auto& testInfo) { return std::string (modeName (testInfo.param)); });
+INSTANTIATE_TEST_SUITE_P (TransformerModel, ResetProcessingState, ::testing::Values (fourTimes, off), modeTestName);

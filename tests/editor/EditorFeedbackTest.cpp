@@ -16,7 +16,6 @@ using testsupport::sendButtonOf;
 using testsupport::textFieldOf;
 
 constexpr juce::int64 hourMs = 60 * 60 * 1000LL;
-constexpr juce::int64 dayMs = 24 * hourMs;
 constexpr juce::int64 weekMs = 7 * dayMs;
 
 // The editor's feedback question, on the feedback folder of the test's

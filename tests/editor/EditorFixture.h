@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+// A day, for the feedback question's first-run dates.
+inline constexpr juce::int64 dayMs = 24 * 60 * 60 * 1000LL;
+
 // Counts the change gestures the host sees on one parameter.
 struct GestureCountingParameter : juce::AudioProcessorParameter::Listener
 {

@@ -9,8 +9,6 @@
 
 namespace
 {
-constexpr juce::int64 dayMs = 24 * 60 * 60 * 1000LL;
-
 class SmallWindowText : public EditorFixture
 {
 protected:

@@ -66,7 +66,7 @@ protected:
     juce::Slider slider { juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox };
 };
 
-struct FrameCase
+struct KnobFrameCase
 {
     const char* name;
     const KnobSetup& setup;
@@ -76,7 +76,7 @@ struct FrameCase
 
 TEST_F (VintageLookAndFeelTest, AKnobShowsTheFilmFrameOfItsValue)
 {
-    const FrameCase cases[] = {
+    const KnobFrameCase cases[] = {
         { "gain at its minimum", gainKnob, -40.0, 0 },
         { "gain half way down", gainKnob, -20.0, 32 },
         { "gain at 0 dB", gainKnob, 0.0, 64 },
@@ -104,13 +104,13 @@ TEST_F (VintageLookAndFeelTest, AKnobShowsTheFilmFrameOfItsValue)
     }
 }
 
-struct ResolutionCase
+struct KnobResolutionCase
 {
     float scale;
     bool doubleResolution;
 };
 
-const ResolutionCase resolutionCases[] = { { 1.0f, false }, { exactlyTwo, false }, { justAboveTwo, true }, { 3.0f, true } };
+const KnobResolutionCase resolutionCases[] = { { 1.0f, false }, { exactlyTwo, false }, { justAboveTwo, true }, { 3.0f, true } };
 
 TEST_F (VintageLookAndFeelTest, KnobsUseTheDoubleResolutionStripOnlyAboveAPixelScaleOfTwo)
 {

@@ -18,13 +18,13 @@ namespace
 using testsupport::LoopbackHttpServer;
 using testsupport::TemporaryFolder;
 
-const std::function<bool()> neverAbort = [] { return false; };
-const beta::InstallationFacts facts { "CorvaneModel Emberline", "1.0.0", "VST3", "Some Host", "Linux" };
+using testsupport::neverAbort;
+using testsupport::someHostFacts;
 
 juce::File queueOne (const juce::File& folder, const juce::String& text)
 {
     const auto state = beta::noteFirstRun (folder, 1'700'000'000'000);
-    EXPECT_TRUE (beta::queueMessage (folder, state, "day7", text, 1'700'000'000'000, facts));
+    EXPECT_TRUE (beta::queueMessage (folder, state, "day7", text, 1'700'000'000'000, someHostFacts));
     const auto files = beta::outboxFiles (folder);
     return files.isEmpty() ? juce::File() : files.getLast();
 }
@@ -132,7 +132,7 @@ TEST (FeedbackFaults, AFullDiskQueuesNothingAndKeepsTheState)
     tiny.rlim_cur = 64;
     ASSERT_EQ (setrlimit (RLIMIT_FSIZE, &tiny), 0);
 
-    const bool queued = beta::queueMessage (temp.get(), state, "day7", "A message far longer than the disk has room for.", 1'700'000'000'000, facts);
+    const bool queued = beta::queueMessage (temp.get(), state, "day7", "A message far longer than the disk has room for.", 1'700'000'000'000, someHostFacts);
     auto answered = state;
     answered.day7Done = true;
     const bool saved = beta::saveState (temp.get(), answered);

@@ -18,9 +18,9 @@ using testsupport::LoopbackHttpServer;
 using testsupport::TemporaryFolder;
 using testsupport::type;
 
-constexpr juce::int64 firstRunMs = 1'700'000'000'000;
-constexpr juce::int64 weekMs = 604'800'000;
-const beta::InstallationFacts facts { "CorvaneModel Emberline", "1.0.0", "VST3", "Some Host", "Linux" };
+using testsupport::firstRunMs;
+using testsupport::someHostFacts;
+using testsupport::weekMs;
 
 // Comfortably inside one 3 s check, but short of two.
 constexpr auto withinOneCheck = 4500ms;
@@ -47,7 +47,7 @@ protected:
         auto editor = std::make_unique<OpenEditor>();
         editor->content.setBounds (0, 0, 600, 600);
         editor->content.addAndMakeVisible (editor->control);
-        editor->prompt = std::make_unique<FeedbackPrompt> (editor->content, sender, folder, endpoint, facts, [this] { return now; });
+        editor->prompt = std::make_unique<FeedbackPrompt> (editor->content, sender, folder, endpoint, someHostFacts, [this] { return now; });
         return editor;
     }
 
@@ -136,11 +136,11 @@ TEST_F (FeedbackPromptTest, SendingQueuesTheTrimmedTextPostsItOnceAndEndsTheQues
     EXPECT_EQ (message->getProperty ("text").toString(), "Lovely on vocals, a bit dark on cymbals.");
     EXPECT_EQ (message->getProperty ("createdAt").toString(), juce::Time (now).toISO8601 (true));
     EXPECT_EQ (message->getProperty ("firstRunAt").toString(), juce::Time (firstRunMs).toISO8601 (true));
-    EXPECT_EQ (message->getProperty ("plugin").toString(), facts.plugin);
-    EXPECT_EQ (message->getProperty ("version").toString(), facts.version);
-    EXPECT_EQ (message->getProperty ("format").toString(), facts.format);
-    EXPECT_EQ (message->getProperty ("host").toString(), facts.host);
-    EXPECT_EQ (message->getProperty ("os").toString(), facts.os);
+    EXPECT_EQ (message->getProperty ("plugin").toString(), someHostFacts.plugin);
+    EXPECT_EQ (message->getProperty ("version").toString(), someHostFacts.version);
+    EXPECT_EQ (message->getProperty ("format").toString(), someHostFacts.format);
+    EXPECT_EQ (message->getProperty ("host").toString(), someHostFacts.host);
+    EXPECT_EQ (message->getProperty ("os").toString(), someHostFacts.os);
 
     EXPECT_TRUE (testsupport::eventually ([&] { return beta::outboxFiles (folder).isEmpty(); }));
 
@@ -169,7 +169,7 @@ TEST_F (FeedbackPromptTest, TheCardsFooterNamesEveryMemberOfTheMessageItQueues)
     const juce::DynamicObject::Ptr message = juce::JSON::parse (juce::String (server.requests()[0].body)).getDynamicObject();
     ASSERT_NE (message, nullptr);
 
-    const auto footer = BetaFeedbackCard::footerText (facts.os);
+    const auto footer = BetaFeedbackCard::footerText (someHostFacts.os);
     EXPECT_EQ (message->getProperties().size(), static_cast<int> (beta::messageFields.size()));
     for (const auto& member : message->getProperties())
     {
@@ -179,7 +179,7 @@ TEST_F (FeedbackPromptTest, TheCardsFooterNamesEveryMemberOfTheMessageItQueues)
         ASSERT_NE (field, beta::messageFields.end()) << name << " is sent but the card has no words for it";
         EXPECT_TRUE (footer.contains (field->description)) << name << ": " << footer;
     }
-    EXPECT_TRUE (footer.contains ("your operating system (" + facts.os + ")")) << footer;
+    EXPECT_TRUE (footer.contains ("your operating system (" + someHostFacts.os + ")")) << footer;
 }
 
 TEST_F (FeedbackPromptTest, TwoEditorsAskAndAnAnswerInOneRemovesTheOthersCardWithinOneCheck)
@@ -272,7 +272,7 @@ TEST_F (FeedbackPromptTest, AMessageThatCannotBeQueuedLeavesTheQuestionOpen)
 TEST_F (FeedbackPromptTest, OpeningSendsWhatEarlierOpeningsLeftInTheOutbox)
 {
     storeFirstRun (firstRunMs);
-    ASSERT_TRUE (beta::queueMessage (folder, state(), "day7", "Queued while offline.", firstRunMs + weekMs, facts));
+    ASSERT_TRUE (beta::queueMessage (folder, state(), "day7", "Queued while offline.", firstRunMs + weekMs, someHostFacts));
 
     const auto editor = openEditor();
 

@@ -13,7 +13,7 @@ namespace
 using testsupport::LoopbackHttpServer;
 using testsupport::TemporaryFolder;
 
-const std::function<bool()> neverAbort = [] { return false; };
+using testsupport::neverAbort;
 
 // A valid message whose bytes are easy to recognise; CRLF and a non-ASCII
 // character check that the body goes out byte for byte.

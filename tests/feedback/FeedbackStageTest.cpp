@@ -1,4 +1,5 @@
 #include "feedback/FeedbackStage.h"
+#include "tests/feedback/FeedbackTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +7,8 @@
 
 namespace
 {
-constexpr juce::int64 firstRunMs = 1'700'000'000'000;
-constexpr juce::int64 weekMs = 604'800'000;
+using testsupport::firstRunMs;
+using testsupport::weekMs;
 
 struct StageCase
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "feedback/InstallationFacts.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/RawNames.h"
 #include "tests/support/UniqueTemporaryFolder.h"
@@ -17,6 +18,16 @@
 
 namespace testsupport
 {
+// For the code that may stop early: it never should here.
+inline const std::function<bool()> neverAbort = [] { return false; };
+
+// What a message tells about the installation it comes from.
+inline const beta::InstallationFacts someHostFacts { "CorvaneModel Emberline", "1.0.0", "VST3", "Some Host", "Linux" };
+
+// A first run, and the week after which the day-7 question is due.
+inline constexpr juce::int64 firstRunMs = 1'700'000'000'000;
+inline constexpr juce::int64 weekMs = 604'800'000;
+
 // A fresh, empty folder under the system's temporary directory, removed with
 // everything in it when the object goes.
 class TemporaryFolder

@@ -23,7 +23,7 @@ namespace
 using testsupport::LoopbackHttpServer;
 using testsupport::TemporaryFolder;
 
-const std::function<bool()> neverAbort = [] { return false; };
+using testsupport::neverAbort;
 
 // The feedback folder and, beside it, a folder it must never reach into.
 struct PlantedHome

@@ -39,12 +39,12 @@ std::vector<int> mostlyAccepting()
     return statuses;
 }
 
-const beta::FeedbackState state { "0f8fad5b-d9cb-469f-a165-70867728950e", 1'716'000'000'000, false };
-const beta::InstallationFacts facts { "CorvaneModel Emberline", "1.0.0", "VST3", "Unknown", "Linux" };
+const beta::FeedbackState writerState { "0f8fad5b-d9cb-469f-a165-70867728950e", 1'716'000'000'000, false };
+const beta::InstallationFacts unknownHostFacts { "CorvaneModel Emberline", "1.0.0", "VST3", "Unknown", "Linux" };
 
 bool queue (const juce::File& folder, int index)
 {
-    return beta::queueMessage (folder, state, "day7", "concurrent message " + juce::String (index), 1'717'000'000'000, facts);
+    return beta::queueMessage (folder, writerState, "day7", "concurrent message " + juce::String (index), 1'717'000'000'000, unknownHostFacts);
 }
 
 // Lists the outbox as fast as it can while messages are queued: every file it

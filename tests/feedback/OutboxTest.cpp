@@ -12,10 +12,10 @@ using testsupport::TemporaryFolder;
 using testsupport::writeFile;
 
 constexpr juce::int64 nowMs = 1'717'000'000'456;
-constexpr juce::int64 firstRunMs = 1'716'000'000'789;
+constexpr juce::int64 recordedFirstRunMs = 1'716'000'000'789;
 
-const beta::FeedbackState state { "0f8fad5b-d9cb-469f-a165-70867728950e", firstRunMs, false };
-const beta::InstallationFacts facts { "CorvaneModel Emberline", "1.0.0", "VST3", "Some Host", "Linux" };
+const beta::FeedbackState recordedState { "0f8fad5b-d9cb-469f-a165-70867728950e", recordedFirstRunMs, false };
+using testsupport::someHostFacts;
 
 juce::String namesOf (const juce::Array<juce::File>& files)
 {
@@ -84,7 +84,7 @@ TEST (Outbox, QueuedMessageHoldsTheMembersInOrder)
 {
     const TemporaryFolder temp;
 
-    ASSERT_TRUE (beta::queueMessage (temp.get(), state, "day7", "  \n Sounds great on drums.\t\n ", nowMs, facts));
+    ASSERT_TRUE (beta::queueMessage (temp.get(), recordedState, "day7", "  \n Sounds great on drums.\t\n ", nowMs, someHostFacts));
 
     const auto files = beta::outboxFiles (temp.get());
     ASSERT_EQ (files.size(), 1);
@@ -100,9 +100,9 @@ TEST (Outbox, QueuedMessageHoldsTheMembersInOrder)
     const auto id = message->getProperty ("id").toString();
     EXPECT_EQ (files[0].getFileName(), id + ".json");
     EXPECT_TRUE (std::regex_match (id.toStdString(), std::regex ("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$")));
-    EXPECT_NE (id, state.installId);
+    EXPECT_NE (id, recordedState.installId);
 
-    EXPECT_EQ (message->getProperty ("installId").toString(), state.installId);
+    EXPECT_EQ (message->getProperty ("installId").toString(), recordedState.installId);
     EXPECT_EQ (message->getProperty ("stage").toString(), "day7");
     EXPECT_EQ (message->getProperty ("text").toString(), "Sounds great on drums.");
 
@@ -111,13 +111,13 @@ TEST (Outbox, QueuedMessageHoldsTheMembersInOrder)
     EXPECT_TRUE (isLocalIsoTime (createdAt)) << createdAt;
     EXPECT_TRUE (isLocalIsoTime (firstRunAt)) << firstRunAt;
     EXPECT_EQ (juce::Time::fromISO8601 (createdAt).toMilliseconds(), nowMs);
-    EXPECT_EQ (juce::Time::fromISO8601 (firstRunAt).toMilliseconds(), firstRunMs);
+    EXPECT_EQ (juce::Time::fromISO8601 (firstRunAt).toMilliseconds(), recordedFirstRunMs);
 
-    EXPECT_EQ (message->getProperty ("plugin").toString(), facts.plugin);
-    EXPECT_EQ (message->getProperty ("version").toString(), facts.version);
-    EXPECT_EQ (message->getProperty ("format").toString(), facts.format);
-    EXPECT_EQ (message->getProperty ("host").toString(), facts.host);
-    EXPECT_EQ (message->getProperty ("os").toString(), facts.os);
+    EXPECT_EQ (message->getProperty ("plugin").toString(), someHostFacts.plugin);
+    EXPECT_EQ (message->getProperty ("version").toString(), someHostFacts.version);
+    EXPECT_EQ (message->getProperty ("format").toString(), someHostFacts.format);
+    EXPECT_EQ (message->getProperty ("host").toString(), someHostFacts.host);
+    EXPECT_EQ (message->getProperty ("os").toString(), someHostFacts.os);
 }
 
 TEST (Outbox, TextIsTrimmedThenCutTo4000Characters)
@@ -126,7 +126,7 @@ TEST (Outbox, TextIsTrimmedThenCutTo4000Characters)
     // multi-byte characters, so characters and bytes differ
     const auto body = juce::String::repeatedString (juce::String::fromUTF8 ("\xc3\xa9"), 4100);
 
-    ASSERT_TRUE (beta::queueMessage (temp.get(), state, "day7", "\n\t " + body + " \n", nowMs, facts));
+    ASSERT_TRUE (beta::queueMessage (temp.get(), recordedState, "day7", "\n\t " + body + " \n", nowMs, someHostFacts));
 
     const auto message = onlyMessageIn (temp.get());
     ASSERT_NE (message, nullptr);
@@ -139,7 +139,7 @@ TEST (Outbox, EachMessageGetsItsOwnFileAndNothingElseIsLeft)
     const TemporaryFolder temp;
 
     for (int i = 0; i < 3; ++i)
-        ASSERT_TRUE (beta::queueMessage (temp.get(), state, "day7", "message number " + juce::String (i), nowMs, facts));
+        ASSERT_TRUE (beta::queueMessage (temp.get(), recordedState, "day7", "message number " + juce::String (i), nowMs, someHostFacts));
 
     const auto outbox = temp.get().getChildFile ("outbox");
     EXPECT_EQ (beta::outboxFiles (temp.get()).size(), 3);
@@ -155,12 +155,12 @@ TEST (Outbox, RefusesTextsTooShortAndUnwritableFolders)
     ASSERT_TRUE (temp.get().getChildFile ("blocked").createDirectory().wasOk());
     ASSERT_TRUE (writeFile (temp.get().getChildFile ("blocked/outbox"), "not a folder"));
 
-    EXPECT_FALSE (beta::queueMessage (temp.get(), state, "day7", "  a b c d e f g h i  ", nowMs, facts));
+    EXPECT_FALSE (beta::queueMessage (temp.get(), recordedState, "day7", "  a b c d e f g h i  ", nowMs, someHostFacts));
     EXPECT_FALSE (temp.get().getChildFile ("outbox").exists());
 
-    EXPECT_FALSE (beta::queueMessage (aFile, state, "day7", "long enough to be sent", nowMs, facts));
-    EXPECT_FALSE (beta::queueMessage (temp.get().getChildFile ("blocked"), state, "day7", "long enough to be sent", nowMs, facts));
-    EXPECT_FALSE (beta::queueMessage (juce::File(), state, "day7", "long enough to be sent", nowMs, facts));
+    EXPECT_FALSE (beta::queueMessage (aFile, recordedState, "day7", "long enough to be sent", nowMs, someHostFacts));
+    EXPECT_FALSE (beta::queueMessage (temp.get().getChildFile ("blocked"), recordedState, "day7", "long enough to be sent", nowMs, someHostFacts));
+    EXPECT_FALSE (beta::queueMessage (juce::File(), recordedState, "day7", "long enough to be sent", nowMs, someHostFacts));
 }
 
 TEST (InstallationFacts, NameThePluginFormatHostAndSystem)

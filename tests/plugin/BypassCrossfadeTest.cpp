@@ -8,7 +8,7 @@ namespace
 {
 // One channel of processed audio at 1.0 against dry audio at 0.0: the
 // output is the share of processed signal along the crossfade.
-struct Fixture
+struct BypassFixture
 {
     BypassCrossfade fade;
 
@@ -25,7 +25,7 @@ struct Fixture
 
 TEST (BypassCrossfade, FadesLinearlyOver15msEachWay)
 {
-    Fixture f;
+    BypassFixture f;
     f.fade.prepare (48000.0, 1000);
     f.fade.reset (false);
     ASSERT_TRUE (f.fade.setBypassed (true));
@@ -48,7 +48,7 @@ TEST (BypassCrossfade, ResetStandsAtTheEndWithoutAFade)
 {
     for (const bool bypassed : { false, true })
     {
-        Fixture f;
+        BypassFixture f;
         f.fade.prepare (48000.0, 64);
         f.fade.reset (bypassed);
         EXPECT_EQ (f.fade.setBypassed (bypassed), bypassed);
@@ -58,7 +58,7 @@ TEST (BypassCrossfade, ResetStandsAtTheEndWithoutAFade)
 
 TEST (BypassCrossfade, RatesTooLowForARampJump)
 {
-    Fixture f;
+    BypassFixture f;
     f.fade.prepare (60.0, 8); // floor (0.015 * 60) = 0 samples
     f.fade.reset (false);
     ASSERT_TRUE (f.fade.setBypassed (true));

@@ -9,12 +9,12 @@ namespace
 using State = CharacterCrossfade::State;
 
 // One channel: the models give `wetLevel`, the dry signal is `dryLevel`.
-struct Fixture
+struct CharacterFixture
 {
     CharacterCrossfade fade;
     float wetLevel = 0.5f, dryLevel = 1.0f;
 
-    Fixture()
+    CharacterFixture()
     {
         fade.prepare (48000.0, 64);
         // Teach the followers both levels: 0.5 wet against 1.0 dry.
@@ -42,7 +42,7 @@ struct Fixture
 
 TEST (CharacterCrossfade, WithoutAChangeTheSliceIsSteadyAndUntouched)
 {
-    Fixture f;
+    CharacterFixture f;
     const auto slice = f.fade.advance (false, 64, 1);
     EXPECT_TRUE (slice.steady);
     EXPECT_EQ (slice.switchAt, -1);
@@ -52,7 +52,7 @@ TEST (CharacterCrossfade, WithoutAChangeTheSliceIsSteadyAndUntouched)
 
 TEST (CharacterCrossfade, FadesToLevelMatchedDryHoldsAndFadesBack)
 {
-    Fixture f;
+    CharacterFixture f;
     int samples = 0, switchedAt = -1;
     float heard = 0.0f;
     while (f.fade.state() != State::holding && samples < 2000)
@@ -91,7 +91,7 @@ TEST (CharacterCrossfade, FadesToLevelMatchedDryHoldsAndFadesBack)
 
 TEST (CharacterCrossfade, TurningBackBeforeFullFadeNeverSwitches)
 {
-    Fixture f;
+    CharacterFixture f;
     for (int i = 0; i < 300; ++i)
         ASSERT_EQ (f.step (true).first.switchAt, -1);
     EXPECT_EQ (f.fade.state(), State::fadingToDry);
@@ -109,7 +109,7 @@ TEST (CharacterCrossfade, LevelMatchIsClampedTo24dB)
     for (const auto c : { Case { 0.0f, 1.0f, 0.0625f }, Case { 1.0f, 0.0f, 16.0f }, Case { 1.0f, 1.0f, 1.0f } })
     {
         SCOPED_TRACE (c.wet);
-        Fixture f;
+        CharacterFixture f;
         f.fade.reset(); // forget the fixture's levels
         f.wetLevel = c.wet;
         f.dryLevel = c.dry;
@@ -126,7 +126,7 @@ TEST (CharacterCrossfade, LevelMatchIsClampedTo24dB)
 
 TEST (CharacterCrossfade, ResetEndsATransitionAtOnce)
 {
-    Fixture f;
+    CharacterFixture f;
     for (int i = 0; i < 700; ++i)
         f.step (true);
     ASSERT_EQ (f.fade.state(), State::holding);

@@ -78,3 +78,11 @@ inline std::vector<float> testSignal (int length, double rate, float amplitude =
     }
     return x;
 }
+
+// The processor's state, as a host saves it.
+inline juce::MemoryBlock saveState (PluginProcessor& p)
+{
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+    return block;
+}

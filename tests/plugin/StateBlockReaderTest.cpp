@@ -4,16 +4,6 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
-juce::MemoryBlock saveState (PluginProcessor& p)
-{
-    juce::MemoryBlock block;
-    p.getStateInformation (block);
-    return block;
-}
-} // namespace
-
 TEST (StateBlockReader, DamagedBlocksAreIgnoredWithoutAChange)
 {
     ProcessorHarness h;
