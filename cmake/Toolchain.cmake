@@ -25,6 +25,17 @@ if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64")
 endif()
 add_compile_options(-ffp-contract=off -fno-fast-math)
 
+# Compiles a target's files eight to a unit (a unity build): each file alone
+# spent most of its compile on the JUCE and GoogleTest code they all share.
+# File-local names must therefore differ between the files of one target.
+# Sources marked SKIP_UNITY_BUILD_INCLUSION (JUCE's own) compile alone. GCC
+# takes an included file for a header, where a test fixture in an anonymous
+# namespace would be a fault; in a unit of files it is not.
+function(emberline_compile_in_batches target)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    target_compile_options(${target} PRIVATE $<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CXX_COMPILER_ID:GNU>>:-Wno-subobject-linkage>)
+endfunction()
+
 # Warnings for the project's own code (JUCE's sources bring their own).
 add_library(emberline_warnings INTERFACE)
 target_compile_options(emberline_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion)

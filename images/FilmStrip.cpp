@@ -10,13 +10,13 @@ namespace
 {
 // Larger than any strip we ship, small enough that a broken header cannot
 // ask for more memory than the editor should ever hold.
-constexpr png_uint_32 maxWidth = 2048;
-constexpr png_uint_32 maxPixels = 64u * 1024u * 1024u;
+constexpr png_uint_32 maxStripWidth = 2048;
+constexpr png_uint_32 maxStripPixels = 64u * 1024u * 1024u;
 
 // Whether a picture of this size is a strip of square frames we would hold.
 bool isStripOfSquareFrames (png_uint_32 w, png_uint_32 h)
 {
-    return w != 0 && w <= maxWidth && h % w == 0 && h <= maxPixels / w;
+    return w != 0 && w <= maxStripWidth && h % w == 0 && h <= maxStripPixels / w;
 }
 } // namespace
 

@@ -8,9 +8,9 @@
 namespace
 {
 // Film strips are tall and narrow.
-constexpr png_uint_32 maxWidth = 16384;
-constexpr png_uint_32 maxHeight = 131072;
-constexpr png_uint_32 maxPixels = 64u * 1024u * 1024u;
+constexpr png_uint_32 maxPngWidth = 16384;
+constexpr png_uint_32 maxPngHeight = 131072;
+constexpr png_uint_32 maxPngPixels = 64u * 1024u * 1024u;
 
 // One row of libpng's RGBA converted into `line` as JUCE's reader converts
 // it, and handed on.
@@ -54,14 +54,14 @@ bool readPngRows (const void* data, size_t size,
     if (setjmp (png_jmpbuf (png)))
         return false;
 
-    png_set_user_limits (png, maxWidth, maxHeight);
+    png_set_user_limits (png, maxPngWidth, maxPngHeight);
     png_read_info (png, info);
     png_uint_32 w = 0, h = 0;
     int depth = 0, type = 0, interlace = 0;
     png_get_IHDR (png, info, &w, &h, &depth, &type, &interlace, nullptr, nullptr);
     const bool alpha = (type & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid (png, info, PNG_INFO_tRNS) != 0;
     const auto format = alpha ? juce::Image::ARGB : juce::Image::RGB;
-    if (interlace != PNG_INTERLACE_NONE || w == 0 || h == 0 || h > maxPixels / w
+    if (interlace != PNG_INTERLACE_NONE || w == 0 || h == 0 || h > maxPngPixels / w
         || ! begin (static_cast<int> (w), static_cast<int> (h), format))
         return false;
 

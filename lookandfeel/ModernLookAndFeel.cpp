@@ -3,6 +3,7 @@
 #include "lookandfeel/KeyboardFocus.h"
 #include "lookandfeel/KnobSliderLayout.h"
 #include "lookandfeel/LegibleText.h"
+#include "lookandfeel/PaintShorthands.h"
 #include "lookandfeel/ResizeGrip.h"
 #include "lookandfeel/UiColours.h"
 #include "lookandfeel/VintageFont.h"
@@ -21,17 +22,6 @@ const Colour readoutBox { 0xff2b2926 };
 // 7:1, legible however small the window.
 const Colour disabledButtonFill { 0xff1c1a18 };
 constexpr float buttonCorner = 6.0f; // JUCE's
-
-Colour withAlphaByte (Colour colour, int alpha)
-{
-    return colour.withAlpha (static_cast<juce::uint8> (alpha));
-}
-
-// The point at `angle` (clockwise from twelve o'clock) on radius r about (cx, cy).
-juce::Point<float> onCircle (float cx, float cy, float r, float angle)
-{
-    return { cx + r * std::sin (angle), cy - r * std::cos (angle) };
-}
 
 bool isActive (const juce::Button& button, bool highlighted, bool down)
 {

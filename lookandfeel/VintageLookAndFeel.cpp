@@ -4,6 +4,7 @@
 #include "lookandfeel/KeyboardFocus.h"
 #include "lookandfeel/KnobSliderLayout.h"
 #include "lookandfeel/LegibleText.h"
+#include "lookandfeel/PaintShorthands.h"
 #include "images/PixelPicture.h"
 #include "lookandfeel/ResizeGrip.h"
 #include "lookandfeel/SharedArt.h"
@@ -18,17 +19,6 @@ namespace
 using juce::Colour;
 using VintageArt::ink;
 using VintageArt::mutedInk;
-
-Colour withAlphaByte (Colour colour, int alpha)
-{
-    return colour.withAlpha (static_cast<juce::uint8> (alpha));
-}
-
-// The point at `angle` (clockwise from twelve o'clock) on radius r about (cx, cy).
-juce::Point<float> onCircle (float cx, float cy, float r, float angle)
-{
-    return { cx + r * std::sin (angle), cy - r * std::cos (angle) };
-}
 
 juce::Font captionFont()
 {

@@ -189,13 +189,13 @@ std::string caseName (const RenderCase& c)
 
 std::vector<RenderCase> everyCase()
 {
-    std::vector<RenderCase> cases;
+    std::vector<RenderCase> all;
     for (int character = 0; character < corvane::numCharacters; ++character)
         for (const auto mode : { modeltest::fourTimes, modeltest::off })
             for (const float rate : { 44100.0f, 48000.0f, 96000.0f })
                 for (const auto signal : { Signal::programme, Signal::saturatingSine, Signal::hotNoise60, Signal::hotNoise100 })
-                    cases.push_back ({ character, mode, rate, signal });
-    return cases;
+                    all.push_back ({ character, mode, rate, signal });
+    return all;
 }
 } // namespace
 

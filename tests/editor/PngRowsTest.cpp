@@ -17,11 +17,11 @@ struct Decoded
 
 // The rows readPngRows hands over, gathered into a picture; `stopAfter`
 // rows, then it asks to stop.
-Decoded gatherRows (const void* data, size_t size, int stopAfter = -1)
+Decoded gatherRows (const void* data, size_t bytes, int stopAfter = -1)
 {
     Decoded d;
     d.ok = readPngRows (
-        data, size,
+        data, bytes,
         [&] (int width, int height, juce::Image::PixelFormat format)
         {
             d.image = juce::Image (format, width, height, true, juce::SoftwareImageType());

@@ -31,11 +31,6 @@ juce::String describeTag (const juce::uint8* bytes)
                      : "0x" + juce::String::toHexString (bytes, 4, 0);
 }
 
-juce::String damaged (const InputFile& in, const juce::String& what)
-{
-    return in.getFile().getFileName() + " is damaged: " + what + " (export it again)";
-}
-
 juce::String unreadable (const InputFile& in)
 {
     return "reading " + in.getFile().getFileName() + " failed: " + juce::String (std::strerror (errno));
@@ -58,7 +53,7 @@ bool forEachChunk (const InputFile& in, juce::int64 offset, juce::int64 end, boo
     {
         if (count == maxChunks)
         {
-            error = damaged (in, "it has more than " + juce::String (maxChunks) + " chunks");
+            error = damagedFileMessage (in, "it has more than " + juce::String (maxChunks) + " chunks");
             return false;
         }
         juce::uint8 header[8];
@@ -85,7 +80,7 @@ bool insideFile (const InputFile& in, const Chunk& chunk, juce::String& error)
 {
     if (chunk.body + chunk.length <= in.getSize())
         return true;
-    error = damaged (in, "its " + describeTag (chunk.tag) + " chunk at byte " + juce::String (chunk.body - 8) + " declares " + juce::String ((juce::int64) chunk.length) + " bytes, past the end of the file");
+    error = damagedFileMessage (in, "its " + describeTag (chunk.tag) + " chunk at byte " + juce::String (chunk.body - 8) + " declares " + juce::String ((juce::int64) chunk.length) + " bytes, past the end of the file");
     return false;
 }
 
@@ -125,7 +120,7 @@ bool finishLayout (const InputFile& in, PcmLayout& layout, int bits, double rate
     // the rest would be read from whatever follows it.
     if (declared > inChunk && inFile == inChunk)
     {
-        error = damaged (in, "its header declares " + juce::String (declared) + " sample frames, but its sample data at byte " + juce::String (layout.dataStart) + " holds " + juce::String (inChunk));
+        error = damagedFileMessage (in, "its header declares " + juce::String (declared) + " sample frames, but its sample data at byte " + juce::String (layout.dataStart) + " holds " + juce::String (inChunk));
         return false;
     }
     if (inFile < declared)
@@ -188,7 +183,7 @@ bool readWavFormat (const InputFile& in, const Chunk& chunk, WavFormat& format, 
     if (chunk.length < 16 || ! insideFile (in, chunk, error) || ! readBytes (in, chunk.body, bytes, size))
     {
         if (error.isEmpty())
-            error = damaged (in, "its format chunk is too short");
+            error = damagedFileMessage (in, "its format chunk is too short");
         return false;
     }
     format.tag = juce::ByteOrder::littleEndianShort (bytes);
@@ -199,7 +194,7 @@ bool readWavFormat (const InputFile& in, const Chunk& chunk, WavFormat& format, 
     {
         if (chunk.length < 40)
         {
-            error = damaged (in, "its extensible format chunk is too short");
+            error = damagedFileMessage (in, "its extensible format chunk is too short");
             return false;
         }
         format.tag = subFormatTag (bytes + 24);
@@ -225,7 +220,7 @@ bool readWavLayout (const InputFile& in, PcmLayout& layout, juce::String& error)
     {
         if (! readBytes (in, 12, head + 12, 8 + 28) || ! isTag (head + 12, "ds64") || juce::ByteOrder::littleEndianInt (head + 16) < 28)
         {
-            error = damaged (in, "its RF64 sizes (the ds64 chunk) are missing");
+            error = damagedFileMessage (in, "its RF64 sizes (the ds64 chunk) are missing");
             return false;
         }
         riffSize = juce::ByteOrder::littleEndianInt64 (head + 20);
@@ -245,7 +240,7 @@ bool readWavLayout (const InputFile& in, PcmLayout& layout, juce::String& error)
         {
             if (formatSeen)
             {
-                error = damaged (in, "it has a second format chunk, at byte " + juce::String (chunk.body - 8));
+                error = damagedFileMessage (in, "it has a second format chunk, at byte " + juce::String (chunk.body - 8));
                 return -1;
             }
             formatSeen = true;
@@ -366,7 +361,7 @@ bool readAiffLayout (const InputFile& in, PcmLayout& layout, juce::String& error
             const bool isCommon = isTag (chunk.tag, "COMM");
             if (isCommon ? commonSeen : soundSeen)
             {
-                error = damaged (in, "it has a second " + describeTag (chunk.tag) + " chunk, at byte " + juce::String (chunk.body - 8));
+                error = damagedFileMessage (in, "it has a second " + describeTag (chunk.tag) + " chunk, at byte " + juce::String (chunk.body - 8));
                 return -1;
             }
             if (isCommon)
@@ -377,7 +372,7 @@ bool readAiffLayout (const InputFile& in, PcmLayout& layout, juce::String& error
                 if (chunk.length < 18 || ! insideFile (in, chunk, error) || ! readBytes (in, chunk.body, common, size))
                 {
                     if (error.isEmpty())
-                        error = damaged (in, "its COMM chunk is too short");
+                        error = damagedFileMessage (in, "its COMM chunk is too short");
                     return -1;
                 }
                 if (size == 18)
@@ -388,7 +383,7 @@ bool readAiffLayout (const InputFile& in, PcmLayout& layout, juce::String& error
             juce::uint8 offsets[8];
             if (chunk.length < 8 || ! readBytes (in, chunk.body, offsets, 8))
             {
-                error = damaged (in, "its SSND chunk is too short");
+                error = damagedFileMessage (in, "its SSND chunk is too short");
                 return -1;
             }
             const auto skip = (juce::int64) juce::ByteOrder::bigEndianInt (offsets);
@@ -450,6 +445,11 @@ bool readAiffLayout (const InputFile& in, PcmLayout& layout, juce::String& error
     return true;
 }
 } // namespace
+
+juce::String damagedFileMessage (const InputFile& in, const juce::String& what)
+{
+    return in.getFile().getFileName() + " is damaged: " + what + " (export it again)";
+}
 
 AudioContainer identifyContainer (const InputFile& in)
 {

@@ -21,6 +21,10 @@ enum class AudioContainer
     flac
 };
 
+// The message for an input file found damaged: what is wrong with it, and
+// what the user can do.
+juce::String damagedFileMessage (const InputFile& in, const juce::String& what);
+
 // Which container the file's first bytes announce.
 AudioContainer identifyContainer (const InputFile& in);
 

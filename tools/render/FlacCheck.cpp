@@ -14,11 +14,6 @@ namespace
 // More metadata blocks than any tagger writes.
 constexpr int maxMetadataBlocks = 1000;
 
-juce::String damaged (const InputFile& in, const juce::String& what)
-{
-    return in.getFile().getFileName() + " is damaged: " + what + " (export it again)";
-}
-
 // Every metadata block must lie inside the file, checked before libFLAC
 // reads one: it skips them by their declared length. `end` is where the
 // first frame starts.
@@ -37,13 +32,13 @@ bool checkMetadataBlocks (const InputFile& in, juce::int64& end, juce::String& e
         juce::uint8 header[4] {};
         if (in.readAt (offset, header, 4) != 4)
         {
-            error = damaged (in, "its metadata ends early, at byte " + juce::String (offset));
+            error = damagedFileMessage (in, "its metadata ends early, at byte " + juce::String (offset));
             return false;
         }
         const auto length = (juce::int64) (header[1] << 16 | header[2] << 8 | header[3]);
         if (offset + 4 + length > in.getSize())
         {
-            error = damaged (in, "its metadata block at byte " + juce::String (offset) + " declares " + juce::String (length) + " bytes, past the end of the file");
+            error = damagedFileMessage (in, "its metadata block at byte " + juce::String (offset) + " declares " + juce::String (length) + " bytes, past the end of the file");
             return false;
         }
         offset += 4 + length;
@@ -53,7 +48,7 @@ bool checkMetadataBlocks (const InputFile& in, juce::int64& end, juce::String& e
             return true;
         }
     }
-    error = damaged (in, "it has more than " + juce::String (maxMetadataBlocks) + " metadata blocks");
+    error = damagedFileMessage (in, "it has more than " + juce::String (maxMetadataBlocks) + " metadata blocks");
     return false;
 }
 
@@ -203,18 +198,18 @@ bool checkFlacFile (const InputFile& in, juce::int64& frames, juce::String& erro
     const auto declared = (juce::int64) d.info.total_samples;
     if (d.fault.isNotEmpty())
     {
-        error = damaged (in, d.fault);
+        error = damagedFileMessage (in, d.fault);
         return false;
     }
     if (declared != 0 && declared != d.decoded)
     {
         error = declared > d.decoded ? shorterThanHeader (in.getFile(), d.decoded, declared)
-                                     : damaged (in, "it holds " + juce::String (d.decoded) + " sample frames, more than the " + juce::String (declared) + " its header says");
+                                     : damagedFileMessage (in, "it holds " + juce::String (d.decoded) + " sample frames, more than the " + juce::String (declared) + " its header says");
         return false;
     }
     if (! signatureMatches)
     {
-        error = damaged (in, "its samples do not match the MD5 signature in its header");
+        error = damagedFileMessage (in, "its samples do not match the MD5 signature in its header");
         return false;
     }
     frames = d.decoded;
