@@ -32,6 +32,9 @@ add_compile_options(-ffp-contract=off -fno-fast-math)
 # takes an included file for a header, where a test fixture in an anonymous
 # namespace would be a fault; in a unit of files it is not.
 function(emberline_compile_in_batches target)
+    if(NOT EMBERLINE_COMPILE_IN_BATCHES)
+        return()
+    endif()
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
     target_compile_options(${target} PRIVATE $<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CXX_COMPILER_ID:GNU>>:-Wno-subobject-linkage>)
 endfunction()
