@@ -1,6 +1,7 @@
 #include "editor/SkinRegistry.h"
 
 #include "lookandfeel/ModernLookAndFeel.h"
+#include "lookandfeel/PaintShorthands.h"
 #include "lookandfeel/UiColours.h"
 #include "lookandfeel/VintageArt.h"
 #include "lookandfeel/VintageLookAndFeel.h"
@@ -11,11 +12,6 @@ template<typename LookAndFeel>
 std::unique_ptr<juce::LookAndFeel> make()
 {
     return std::make_unique<LookAndFeel>();
-}
-
-juce::Colour withAlpha (juce::Colour colour, int alpha)
-{
-    return colour.withAlpha (static_cast<juce::uint8> (alpha));
 }
 } // namespace
 
@@ -34,7 +30,7 @@ std::span<const Skin> skins()
             .knobCaptionKerning = 0.025f,
             .selector = { .caption = UiColours::brass,
                           .selected = UiColours::cream,
-                          .other = withAlpha (UiColours::brass, 0xcc),
+                          .other = withAlphaByte (UiColours::brass, 0xcc),
                           .captionKerning = 0.07f,
                           .labelKerning = 0.02f,
                           .track = SelectorTrack::drawn },
@@ -49,9 +45,9 @@ std::span<const Skin> skins()
             .knobCaption = VintageArt::ink,
             .knobCaptionHeight = 18.0f,
             .knobCaptionKerning = 0.06f,
-            .selector = { .caption = withAlpha (VintageArt::ink, 0xbf),
+            .selector = { .caption = withAlphaByte (VintageArt::ink, 0xbf),
                           .selected = VintageArt::ink,
-                          .other = withAlpha (VintageArt::mutedInk, 0xcc),
+                          .other = withAlphaByte (VintageArt::mutedInk, 0xcc),
                           .captionKerning = 0.14f,
                           .labelKerning = 0.04f,
                           .track = SelectorTrack::filmToggle },
