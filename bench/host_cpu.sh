@@ -17,6 +17,7 @@
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
+source "$root/scripts/lib/private_shm.sh" "$0" "$@"
 build="$root/build"
 seconds=20
 runs=3

@@ -11,6 +11,7 @@
 set -euo pipefail
 [ $# -eq 1 ] || { echo "usage: $0 STANDALONE" >&2; exit 2; }
 standalone="$1"
+source "$(dirname "$0")/../../scripts/lib/private_shm.sh" "$0" "$@"
 client="CorvaneModel Emberline"
 metro=emberline-test-metro
 rate=48000
