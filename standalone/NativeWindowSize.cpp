@@ -2,6 +2,8 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include "standalone/NativeWindowSize.h"
 
+#include <juce_events/native/juce_EventLoopInternal_linux.h>
+
 namespace
 {
 ::Window windowOf (juce::ComponentPeer& peer)
@@ -87,4 +89,20 @@ juce::Point<int> peerSize (juce::ComponentPeer& peer)
 void requestPeerBounds (juce::ComponentPeer& peer)
 {
     juce::XWindowSystem::getInstance()->setBounds (windowOf (peer), physicalBounds (peer), false);
+}
+
+bool handleWaitingWindowEvents()
+{
+    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+    auto* x11 = juce::X11Symbols::getInstance();
+    int connection = -1;
+    {
+        const juce::XWindowSystemUtilities::ScopedXLock lock;
+        if (x11->xEventsQueued (display, QueuedAlready) == 0)
+            return false;
+        connection = x11->xConnectionNumber (display);
+    }
+    // JUCE's own handler for the connection, as when it has news to read.
+    juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (connection);
+    return true;
 }

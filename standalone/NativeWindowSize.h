@@ -31,3 +31,10 @@ juce::Point<int> peerSize (juce::ComponentPeer& peer);
 
 // Asks the window system for the peer's place and size again.
 void requestPeerBounds (juce::ComponentPeer& peer);
+
+// Has JUCE handle the window system's events that are already read from the
+// connection but not yet handled, and returns whether there were any. Reading
+// a size from the window system (windowSystemSize) reads every event sent
+// before the answer too, so a resize from outside can be in hand while JUCE
+// has not yet heard of it, and would not until the next event arrived.
+bool handleWaitingWindowEvents();

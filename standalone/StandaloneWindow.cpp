@@ -124,6 +124,12 @@ bool StandaloneWindow::keepToLimits()
         refusedSize = {};
         requests = 0;
     }
+    else if (handleWaitingWindowEvents())
+    {
+        // The size differed because JUCE had not yet heard of a new one from
+        // outside; asking for ours now would undo it. JUCE has heard of it
+        // now, and its resize brings the window back here.
+    }
     else
     {
         if (given != refusedSize)

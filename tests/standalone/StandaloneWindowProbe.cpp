@@ -116,8 +116,8 @@ std::optional<XSizeHints> limitsOf (Display* display, Window window)
 }
 
 // Whether the window is at rest: it has sent its limits after its last
-// resize (they name the size it has) and nothing has changed for `calm`.
-bool settles (Display* display, Window window, std::chrono::milliseconds calm = 500ms)
+// resize (they name the size it has) and nothing has changed for a while.
+bool settles (Display* display, Window window)
 {
     const auto restedSince = [&]
     {
@@ -126,7 +126,7 @@ bool settles (Display* display, Window window, std::chrono::milliseconds calm = 
     };
     return waitFor ([&]
     {
-        for (auto poll = 0ms; poll < calm; poll += 20ms, std::this_thread::sleep_for (20ms))
+        for (int poll = 0; poll < 25; ++poll, std::this_thread::sleep_for (20ms))
             if (! restedSince())
                 return false;
         return true;
@@ -271,10 +271,7 @@ int main (int argc, char** argv)
 
     const Standalone standalone (argv[1]);
     std::optional<Window> window;
-    // On a loaded machine the first request was once answered with the
-    // opening size: the start-up can still be placing the window after a
-    // first rest, so the first wait is longer.
-    if (! waitFor ([&] { return (window = findWindow (display)).has_value(); }) || ! settles (display, *window, 2000ms))
+    if (! waitFor ([&] { return (window = findWindow (display)).has_value(); }) || ! settles (display, *window))
         return 12;
 
     const auto opened = sizeOf (display, *window);
