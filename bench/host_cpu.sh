@@ -6,14 +6,18 @@
 # where the embedded editor's messages, timers and painting run) and of the
 # whole jalv process is read from /proc over the measured seconds.
 #
-# A benchmark, not a test: ctest does not run it. Needs the LV2 plug-in and
-# pink_noise_jack built in BUILD (default: build):
-#   cmake --build build --target Emberline_LV2 pink_noise_jack
+# The still-ui cases run a plug-in whose embedded UI draws nothing after its
+# first picture and only answers the host's idle calls: the host's own cost
+# of an embedded editor, the floor under every editor case.
+#
+# A benchmark, not a test: ctest does not run it. Needs the LV2 plug-in,
+# pink_noise_jack and still_ui built in BUILD (default: build):
+#   cmake --build build --target Emberline_LV2 pink_noise_jack still_ui
 #   bench/host_cpu.sh [--build DIR] [--seconds N] [--runs N] [--settle N] [CASE...]
 # CASEs (default: all): modern-live-600 modern-live-1200 modern-silence-600
-# modern-silence-1200 vintage-audio-600 vintage-audio-1200 generic-controls
-# no-editor. Prints a Markdown table, one line per case with the range over
-# the runs.
+# modern-silence-1200 vintage-audio-600 vintage-audio-1200 still-ui-600
+# still-ui-1200 generic-controls no-editor. Prints a Markdown table, one line
+# per case with the range over the runs.
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -29,13 +33,14 @@ while [ $# -gt 0 ]; do
     --seconds) seconds="$2"; shift 2 ;;
     --runs) runs="$2"; shift 2 ;;
     --settle) settle="$2"; shift 2 ;;
-    -h|--help) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "$0"; exit 0 ;;
     -*) echo "unknown option $1" >&2; exit 2 ;;
     *) cases+=("$1"); shift ;;
   esac
 done
 [ ${#cases[@]} -gt 0 ] || cases=(modern-live-600 modern-live-1200 modern-silence-600 modern-silence-1200
-                                 vintage-audio-600 vintage-audio-1200 generic-controls no-editor)
+                                 vintage-audio-600 vintage-audio-1200 still-ui-600 still-ui-1200
+                                 generic-controls no-editor)
 for n in "$seconds" "$runs" "$settle"; do
   [[ "$n" =~ ^[0-9]+$ ]] && [ "$n" -gt 0 ] || { echo "--seconds, --runs and --settle take whole numbers above 0" >&2; exit 2; }
 done
@@ -43,8 +48,11 @@ done
 bundles="$build/plugin/Emberline_artefacts/Release/LV2"
 noise="$build/bench/pink_noise_jack"
 uri="https://ashgroveplugins.com/plugins/emberline"
+still_bundles="$build/bench/lv2"
+still_uri="urn:corvane:bench:still-ui"
 [ -f "$bundles/CorvaneModel Emberline.lv2/manifest.ttl" ] || { echo "no LV2 plug-in in $bundles: build Emberline_LV2 first" >&2; exit 1; }
 [ -x "$noise" ] || { echo "no $noise: build pink_noise_jack first" >&2; exit 1; }
+[ -f "$still_bundles/still_ui.lv2/manifest.ttl" ] || { echo "no $still_bundles/still_ui.lv2: build still_ui first" >&2; exit 1; }
 for tool in jalv jalv.gtk3 jackd jack_wait jack_lsp jack_connect Xvfb xwininfo; do
   command -v "$tool" >/dev/null || { echo "$tool is missing: run scripts/setup.sh" >&2; exit 1; }
 done
@@ -73,7 +81,7 @@ jack_wait --wait --timeout 10 > /dev/null 2>&1 || give_up "the dummy JACK server
 "$noise" pink -12 > "$work/noise.log" 2>&1 &
 pids+=($!)
 
-export LV2_PATH="$bundles"
+export LV2_PATH="$bundles:$still_bundles"
 clock_ticks="$(getconf CLK_TCK)"
 
 # The plug-in's saved state as its LV2 wrapper stores it (JUCE's binary XML
@@ -144,9 +152,10 @@ measure() {
   rm -rf -- "$dir"
   write_home "$dir/home" "$skin"
   write_state "$dir/state" "$width"
-  local command=()
+  local command=() plugin="$uri"
   case "$ui" in
     editor) command=(jalv.gtk3 --load "$dir/state" --jack-name "$client") ;;
+    still) command=(env "EMBERLINE_STILL_UI_SIDE=$width" jalv.gtk3 --jack-name "$client"); plugin="$still_uri" ;;
     generic) command=(jalv.gtk3 --generic-ui --load "$dir/state" --jack-name "$client") ;;
     none) command=(jalv -l "$dir/state" -n "$client") ;;
   esac
@@ -155,7 +164,7 @@ measure() {
   mkfifo "$dir/input"
   local input
   exec {input}<> "$dir/input"
-  HOME="$dir/home" XDG_CONFIG_HOME="$dir/home/config" "${command[@]}" -x "$uri" \
+  HOME="$dir/home" XDG_CONFIG_HOME="$dir/home/config" "${command[@]}" -x "$plugin" \
     <&"$input" > "$work/jalv.log" 2>&1 &
   local host=$!
   exec {input}>&-
@@ -169,7 +178,7 @@ measure() {
     done
   fi
   sleep "$settle"
-  if [ "$ui" = editor ]; then
+  if [ "$ui" = editor ] || [ "$ui" = still ]; then
     xwininfo -root -tree | grep -q " ${width}x${width}+" || give_up "no window of the editor's ${width} x ${width} pixels ($name)"
   fi
 
@@ -204,6 +213,8 @@ for name in "${cases[@]}"; do
     modern-silence-1200) spec=(modern 1200 silence editor) ;;
     vintage-audio-600) spec=(vintage 600 pink editor) ;;
     vintage-audio-1200) spec=(vintage 1200 pink editor) ;;
+    still-ui-600) spec=(- 600 pink still) ;;
+    still-ui-1200) spec=(- 1200 pink still) ;;
     generic-controls) spec=(modern 600 pink generic) ;;
     no-editor) spec=(modern 600 pink none) ;;
     *) echo "unknown case $name" >&2; exit 2 ;;
