@@ -27,7 +27,8 @@ constexpr juce::uint32 coreColour = 0x00e0a176;
 // The glow's half width, and what antialiasing and rounding add around it.
 constexpr float glowReach = 3.0f + 2.0f;
 
-juce::Colour withAlphaByte (juce::uint32 rgb, float opacity)
+// The colour `rgb` at `opacity`, rounded to a whole alpha byte.
+juce::Colour rgbAtOpacity (juce::uint32 rgb, float opacity)
 {
     const auto alpha = static_cast<juce::uint32> (std::min (255, juce::roundToInt (opacity * 255.0f)));
     return juce::Colour ((alpha << 24) | (rgb & 0x00ffffffu));
@@ -320,8 +321,8 @@ juce::Rectangle<int> BHScopeComponent::paintTrace (juce::Graphics& g, float scal
     else
         glowingTrace.erase (tracePicture, backdrop);
     glowingTrace.draw (tracePicture, points,
-                       { 6.0f * scale, withAlphaByte (UiColours::accent.getARGB(), fade * 0.3f) },
-                       { 1.8f * scale, withAlphaByte (coreColour, fade) });
+                       { 6.0f * scale, rgbAtOpacity (UiColours::accent.getARGB(), fade * 0.3f) },
+                       { 1.8f * scale, rgbAtOpacity (coreColour, fade) });
     const auto onScope = area.toFloat() - backdropOffset;
     drawPixelPicture (g, { tracePicture.getClippedImage (area), onScope.getPosition() }, scale);
 
