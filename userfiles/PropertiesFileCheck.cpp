@@ -7,6 +7,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -42,12 +43,15 @@ bool isSafeValue (std::string_view key, std::string_view value)
 
 // count, then count pairs of zero-terminated key and value, as
 // PropertiesFile::loadAsBinary reads them: the end of the data ends a string
-// and the list.
+// and the list. JUCE counts down with `--count >= 0`, so it reads no pair for
+// a negative count, but the lowest count overflows there, and wraps round in
+// practice: every pair to the end is checked for it.
 bool isSafeBinaryProperties (std::string_view data)
 {
     if (data.size() < 4)
         return true; // JUCE reads a count of zero
-    auto remaining = static_cast<juce::int32> (juce::ByteOrder::littleEndianInt (data.data()));
+    const auto count = static_cast<juce::int32> (juce::ByteOrder::littleEndianInt (data.data()));
+    auto remaining = count == std::numeric_limits<juce::int32>::min() ? std::numeric_limits<juce::int64>::max() : static_cast<juce::int64> (count);
     data.remove_prefix (4);
 
     const auto nextString = [&data] {

@@ -34,15 +34,20 @@ inline std::string xmlSettings (const std::string& key, const std::string& escap
 
 // JUCE's binary layout: "PROP", a little-endian count, then zero-terminated
 // keys and values.
+// The binary layout with another count (little-endian) before the same pairs.
+inline std::string withDeclaredCount (std::string binary, std::uint32_t count)
+{
+    for (size_t i = 0; i < 4; ++i)
+        binary[4 + i] = static_cast<char> ((count >> (8 * i)) & 0xff);
+    return binary;
+}
+
 inline std::string binarySettings (const std::vector<std::pair<std::string, std::string>>& values)
 {
-    std::string bytes = "PROP";
-    const auto count = static_cast<std::uint32_t> (values.size());
-    for (int shift = 0; shift < 32; shift += 8)
-        bytes += static_cast<char> ((count >> shift) & 0xff);
+    std::string bytes = "PROP" + std::string (4, '\0');
     for (const auto& [key, value] : values)
         bytes += key + '\0' + value + '\0';
-    return bytes;
+    return withDeclaredCount (bytes, static_cast<std::uint32_t> (values.size()));
 }
 
 inline std::vector<DamagedSettings> damagedSettings()

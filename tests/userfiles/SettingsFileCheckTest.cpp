@@ -20,6 +20,17 @@ bool put (const juce::File& file, const juce::String& text)
     return file.replaceWithText (text, false, false, "\n");
 }
 
+// JUCE's options for a settings file "app.settings" in `folder`.
+juce::PropertiesFile::Options settingsOptions (const juce::File& folder, juce::PropertiesFile::StorageFormat format)
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = "app";
+    options.filenameSuffix = ".settings";
+    options.folderName = folder.getFullPathName();
+    options.storageFormat = format;
+    return options;
+}
+
 juce::StringArray namesIn (const juce::File& folder)
 {
     juce::StringArray names;
@@ -122,11 +133,7 @@ TEST (SettingsFileCheck, LeavesSettingsAsJuceWritesThemInEachLayoutAlone)
     {
         SCOPED_TRACE (static_cast<int> (format));
         const ScratchFolder scratch;
-        juce::PropertiesFile::Options options;
-        options.applicationName = "app";
-        options.filenameSuffix = ".settings";
-        options.folderName = scratch.get().getFullPathName();
-        options.storageFormat = format;
+        const auto options = settingsOptions (scratch.get(), format);
         const auto settings = options.getDefaultFile();
         {
             juce::PropertiesFile file (options);
@@ -170,6 +177,30 @@ TEST (SettingsFileCheck, SetsAsideAFileWithAnyValueJuceCannotReadSafely)
         const auto aside = setAsideUnreadableSettings (settings);
         EXPECT_FALSE (ScratchFolder::isPresent (settings));
         EXPECT_EQ (testsupport::bytesOf (aside), damaged.bytes);
+    }
+}
+
+// The binary layout's count decides which pairs JUCE reads, and so which are
+// checked: none for a negative count, every pair for the lowest, whose
+// count-down overflows. JUCE, loading the same layout with a harmless value,
+// reads the pair exactly where it is checked.
+TEST (SettingsFileCheck, TheBinaryCountDecidesWhichValuesAreChecked)
+{
+    const auto unreadable = testsupport::binarySettings ({ { "lastStateFile", "/home/\x80\x80" } });
+    const auto harmless = testsupport::binarySettings ({ { "lastStateFile", "/home/take" } });
+    const std::pair<std::uint32_t, bool> table[] {
+        { 1, false }, { 2, false }, { 0, true }, { 0xffffffffu, true }, { 0x80000001u, true }, { 0x80000000u, false },
+    };
+    for (const auto& [count, safe] : table)
+    {
+        SCOPED_TRACE (count);
+        EXPECT_EQ (isSafePropertiesFile (testsupport::withDeclaredCount (unreadable, count)), safe);
+
+        const ScratchFolder scratch;
+        const auto options = settingsOptions (scratch.get(), juce::PropertiesFile::storeAsBinary);
+        const auto bytes = testsupport::withDeclaredCount (harmless, count);
+        ASSERT_TRUE (options.getDefaultFile().replaceWithData (bytes.data(), bytes.size()));
+        EXPECT_EQ (juce::PropertiesFile (options).containsKey ("lastStateFile"), ! safe);
     }
 }
 
