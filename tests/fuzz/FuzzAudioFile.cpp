@@ -2,6 +2,7 @@
 // by the name's extension (as a user's file would be named); the rest is the
 // file. Reading must end, with a clip or a message, never crash or run away.
 #include "AudioFiles.h"
+#include "FuzzInputFile.h"
 
 #include <juce_events/juce_events.h>
 
@@ -19,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     const char* const extensions[] { ".wav", ".aif", ".flac" };
     const auto file = folder.getFile().getChildFile (juce::String ("input") + extensions[data[0] % 3]);
-    if (! file.replaceWithData (data + 1, size - 1))
+    if (! writeFuzzInput (file, data + 1, size - 1))
         __builtin_trap();
 
     AudioClip clip;

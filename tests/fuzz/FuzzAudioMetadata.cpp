@@ -5,6 +5,7 @@
 // a layout that lies inside the file, or a message, never both or neither.
 #include "AudioFileChecks.h"
 #include "FlacCheck.h"
+#include "FuzzInputFile.h"
 
 #include <juce_events/juce_events.h>
 
@@ -17,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (! made)
         __builtin_trap();
     const auto file = folder.getFile().getChildFile ("input");
-    if (! file.replaceWithData (data + 1, size - 1))
+    if (! writeFuzzInput (file, data + 1, size - 1))
         __builtin_trap();
 
     InputFile in;

@@ -5,6 +5,7 @@
 #include "feedback/FeedbackSender.h"
 #include "feedback/FeedbackState.h"
 #include "feedback/Outbox.h"
+#include "FuzzInputFile.h"
 
 #include <juce_events/juce_events.h>
 
@@ -22,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         __builtin_trap();
 
     const size_t split = std::min<size_t> (data[0], size - 1);
-    folder.getChildFile ("state.json").replaceWithData (data + 1, split);
-    folder.getChildFile ("outbox").getChildFile ("message.json").replaceWithData (data + 1 + split, size - 1 - split);
+    writeFuzzInput (folder.getChildFile ("state.json"), data + 1, split);
+    writeFuzzInput (folder.getChildFile ("outbox").getChildFile ("message.json"), data + 1 + split, size - 1 - split);
 
     const auto state = beta::loadState (folder);
     if (! beta::saveState (folder, state))

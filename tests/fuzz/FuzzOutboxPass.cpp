@@ -5,6 +5,7 @@
 #include "feedback/FeedbackSender.h"
 #include "feedback/Outbox.h"
 #include "tests/feedback/LoopbackHttpServer.h"
+#include "FuzzInputFile.h"
 
 #include <juce_events/juce_events.h>
 
@@ -34,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         __builtin_trap();
 
     const auto entry = outbox.getChildFile ("a.json");
-    if (! entry.replaceWithData (data, size) || ! outbox.getChildFile ("z.json").replaceWithText (validMessage))
+    if (! writeFuzzInput (entry, data, size) || ! outbox.getChildFile ("z.json").replaceWithText (validMessage))
         __builtin_trap();
     const bool entryIsMessage = beta::readQueuedMessage (entry).has_value();
 

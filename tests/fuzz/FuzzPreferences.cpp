@@ -1,6 +1,7 @@
 // A preferences file left damaged on disk: reading the skin choice must never
 // crash, hang or run away, and a choice it finds writes and reads back the same.
 #include "userfiles/SkinPreferences.h"
+#include "FuzzInputFile.h"
 
 #include <juce_events/juce_events.h>
 
@@ -13,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         __builtin_trap();
 
     const auto file = folder.getChildFile ("CorvaneModel Emberline.settings");
-    if (! file.replaceWithData (data, size))
+    if (! writeFuzzInput (file, data, size))
         __builtin_trap();
 
     const auto choice = readSkinChoice (file);

@@ -4,6 +4,7 @@
 // saves the file), and filterState decoded from base64. None of it may
 // crash, hang or allocate without bound; a file set aside keeps its bytes.
 #include "userfiles/SettingsFileCheck.h"
+#include "FuzzInputFile.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
@@ -23,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     options.folderName = folder.getFullPathName();
     options.doNotSave = true;
     const auto file = options.getDefaultFile();
-    if (! file.replaceWithData (data, size))
+    if (! writeFuzzInput (file, data, size))
         __builtin_trap();
 
     if (const auto aside = setAsideUnreadableSettings (file); aside != juce::File())
