@@ -26,7 +26,8 @@ JUCE_DSC="juce_${JUCE_VERSION}.dsc"
 FIGTREE_PACKAGE="@expo-google-fonts/figtree@0.4.1"
 # Our fixes to JUCE (scripts/juce-patches), applied in this order after
 # Debian's patches, each checked against its pinned digest first.
-JUCE_PATCH_SUMS="aebb283d9465eb99b7a6f8554424ffca97642d45a6ae79da00e9323fe997191f  lv2-state-size.patch"
+JUCE_PATCH_SUMS="aebb283d9465eb99b7a6f8554424ffca97642d45a6ae79da00e9323fe997191f  lv2-state-size.patch
+6d0a3927de5f05d7f0f0c6c91ceb309e37e5fa2cc1bd169f2dd5e0135d4a0018  xml-single-line.patch"
 
 TAG=setup; source "$ROOT/scripts/lib/messages.sh"
 

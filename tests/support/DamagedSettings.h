@@ -32,8 +32,6 @@ inline std::string xmlSettings (const std::string& key, const std::string& escap
         + key + "\" val=\"" + escapedValue + "\"/>\n</PROPERTIES>\n";
 }
 
-// JUCE's binary layout: "PROP", a little-endian count, then zero-terminated
-// keys and values.
 // The binary layout with another count (little-endian) before the same pairs.
 inline std::string withDeclaredCount (std::string binary, std::uint32_t count)
 {
@@ -42,6 +40,8 @@ inline std::string withDeclaredCount (std::string binary, std::uint32_t count)
     return binary;
 }
 
+// JUCE's binary layout: "PROP", a little-endian count, then zero-terminated
+// keys and values.
 inline std::string binarySettings (const std::vector<std::pair<std::string, std::string>>& values)
 {
     std::string bytes = "PROP" + std::string (4, '\0');

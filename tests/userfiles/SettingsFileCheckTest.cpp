@@ -204,6 +204,32 @@ TEST (SettingsFileCheck, TheBinaryCountDecidesWhichValuesAreChecked)
     }
 }
 
+// JUCE takes a value's first child element as one line of XML. Text before
+// an element inside it once sent JUCE's writer to a line break it does not
+// have on one line (a null pointer), crashing the check and JUCE's loader
+// alike; the value now reads as the line it is.
+TEST (SettingsFileCheck, AValueMixingTextAndElementsReadsAsOneLine)
+{
+    const std::string longValue (61, 'x');
+    const std::pair<std::string, std::string> table[] {
+        { "<a>text<b><c/></b></a>", "<a>text<b><c/></b></a>" },
+        { "<a>text<b one=\"" + longValue + "\" two=\"2\"/></a>", "<a>text<b one=\"" + longValue + "\" two=\"2\"/></a>" },
+        { "<a>\n  text\n  <b>\n    <c/>\n  </b>\n</a>", "<a>\n  text\n  <b><c/></b></a>" },
+    };
+    for (const auto& [child, line] : table)
+    {
+        SCOPED_TRACE (child);
+        const auto bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"lastStateFile\">" + child
+            + "</VALUE>\n</PROPERTIES>\n";
+        EXPECT_TRUE (isSafePropertiesFile (bytes));
+
+        const ScratchFolder scratch;
+        const auto options = settingsOptions (scratch.get(), juce::PropertiesFile::storeAsXML);
+        ASSERT_TRUE (options.getDefaultFile().replaceWithData (bytes.data(), bytes.size()));
+        EXPECT_EQ (juce::PropertiesFile (options).getValue ("lastStateFile").toStdString(), line);
+    }
+}
+
 // The size before the '.' is what JUCE's decoder allocates.
 TEST (SettingsFileCheck, ABase64BlockIsBoundedByItsTextAndTheLimit)
 {
