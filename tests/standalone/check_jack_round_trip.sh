@@ -31,7 +31,15 @@ mkdir -p "$XDG_CONFIG_HOME"
 
 jackd --no-realtime --name "$JACK_DEFAULT_SERVER" -d dummy -r "$rate" -p 256 -C 2 -P 2 > "$work/jackd.log" 2>&1 &
 pids+=($!)
-jack_wait --wait --timeout 10 > "$work/jack_wait.log" 2>&1 || give_up "the dummy JACK server did not start"
+if ! jack_wait --wait --timeout 10 > "$work/jack_wait.log" 2>&1; then
+  # Only where no /dev/shm of our own could be had: a registry that others
+  # have filled is the machine's state, not the Standalone's fault.
+  if grep -q "Too many servers already active" "$work/jackd.log"; then
+    echo "SKIP: the system's JACK registry is full and no /dev/shm of our own could be made" >&2
+    exit 77
+  fi
+  give_up "the dummy JACK server did not start"
+fi
 
 # waits up to 20 s for a port to appear
 wait_for_port() {
