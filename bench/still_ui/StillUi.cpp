@@ -96,8 +96,9 @@ LV2UI_Handle instantiateUi (const LV2UI_Descriptor*, const char*, const char*, L
         cleanupUi (ui);
         return nullptr;
     }
-    if (const char* side = std::getenv ("EMBERLINE_STILL_UI_SIDE"); side != nullptr && std::atoi (side) > 0)
-        ui->side = std::atoi (side);
+    const char* sideText = std::getenv ("EMBERLINE_STILL_UI_SIDE");
+    if (const int side = sideText != nullptr ? std::atoi (sideText) : 0; side > 0)
+        ui->side = side;
 
     const int screen = DefaultScreen (ui->display);
     ui->window = XCreateSimpleWindow (ui->display, parent, 0, 0, static_cast<unsigned> (ui->side), static_cast<unsigned> (ui->side), 0, 0,
